@@ -1,0 +1,51 @@
+// TCriticalSection: mutual exclusion between threads.
+//
+// Acquire/Release name the operations after their use in the program; lock and
+// unlock make it a BasicLockable. Callers hold it by scope, with
+// TCriticalSectionGuard (which Clang's thread-safety analysis understands) or
+// std::lock_guard, and never pair the calls by hand.
+#pragma once
+
+#include <mutex>
+
+#include "platform/thread_annotations.h"
+
+namespace rwdemo {
+
+class CAPABILITY("mutex") TCriticalSection {
+ public:
+  TCriticalSection() = default;
+  TCriticalSection(const TCriticalSection&) = delete;
+  TCriticalSection& operator=(const TCriticalSection&) = delete;
+  TCriticalSection(TCriticalSection&&) = delete;
+  TCriticalSection& operator=(TCriticalSection&&) = delete;
+  ~TCriticalSection() = default;
+
+  void Acquire() ACQUIRE() { FMutex.lock(); }
+  void Release() RELEASE() { FMutex.unlock(); }
+
+  void lock() ACQUIRE() { Acquire(); }
+  void unlock() RELEASE() { Release(); }
+
+ private:
+  std::mutex FMutex;
+};
+
+// Holds a critical section for the life of the guard.
+class SCOPED_CAPABILITY TCriticalSectionGuard {
+ public:
+  explicit TCriticalSectionGuard(TCriticalSection& ASection) ACQUIRE(ASection)
+      : FSection(ASection) {
+    FSection.Acquire();
+  }
+  TCriticalSectionGuard(const TCriticalSectionGuard&) = delete;
+  TCriticalSectionGuard& operator=(const TCriticalSectionGuard&) = delete;
+  TCriticalSectionGuard(TCriticalSectionGuard&&) = delete;
+  TCriticalSectionGuard& operator=(TCriticalSectionGuard&&) = delete;
+  ~TCriticalSectionGuard() RELEASE() { FSection.Release(); }
+
+ private:
+  TCriticalSection& FSection;
+};
+
+}  // namespace rwdemo

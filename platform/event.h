@@ -1,0 +1,42 @@
+// TEvent: an auto-reset wake-up signal.
+//
+// The event holds at most one pending wake-up: SetEvent on a signalled event
+// changes nothing, and a wait that returns true consumes the signal, so any
+// number of SetEvent calls made while nobody waits wake exactly one wait.
+//
+// Memory ordering: everything a thread wrote before SetEvent is visible to the
+// thread whose wait consumed that signal (both sides go through one mutex).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace rwdemo {
+
+class TEvent {
+ public:
+  TEvent() = default;
+  TEvent(const TEvent&) = delete;
+  TEvent& operator=(const TEvent&) = delete;
+  TEvent(TEvent&&) = delete;
+  TEvent& operator=(TEvent&&) = delete;
+  ~TEvent() = default;
+
+  // Signals the event and wakes one waiter, if any. Returns at once.
+  void SetEvent();
+
+  // Waits with no time-out until the event is signalled, and consumes it.
+  void WaitFor();
+
+  // Waits at most ATimeout; true when a signal was consumed. A zero time-out
+  // only tests (and consumes) a pending signal.
+  bool WaitFor(std::chrono::milliseconds ATimeout);
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FSignalled;
+  bool FPending = false;  // guarded by FMutex
+};
+
+}  // namespace rwdemo

@@ -1,0 +1,12 @@
+#include "platform/sleep.h"
+
+#include <chrono>
+#include <thread>
+
+namespace rwdemo {
+
+void Sleep(std::int32_t AMilliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
+}
+
+}  // namespace rwdemo

@@ -1,0 +1,166 @@
+#include "workers/reader_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <latch>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/event.h"
+#include "test_support.h"
+
+namespace rwdemo {
+namespace {
+
+using test::TTestOwner;
+
+std::array<double, kSamplesPerPass> Snapshot(TReaderThread& AReader) {
+  TReaderData& data = AReader.GetData();
+  const TCriticalSectionGuard section(data.FDataSection);
+  return data.FData;
+}
+
+std::string NameOf(TThreadID AThreadID) {
+  std::ifstream comm("/proc/self/task/" + std::to_string(AThreadID) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
+  TTestOwner owner;
+  {
+    auto token = owner.Store().GetWrite();
+    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+      token->SetValue(i, 20000.0 + i);  // every value tells its index
+    }
+  }
+  TReaderThread reader(owner, 0);
+  reader.GetPasses().WaitFor(1);
+  const auto samples = Snapshot(reader);
+  for (const double sample : samples) {
+    EXPECT_GE(sample, 20000.0);
+    EXPECT_LE(sample, 29999.0);
+    EXPECT_EQ(sample, static_cast<double>(static_cast<std::int32_t>(sample)));
+  }
+  // 100 draws from 10000 indices are not all the same.
+  EXPECT_GT(std::count_if(samples.begin(), samples.end(),
+                          [&](double AValue) { return AValue != samples[0]; }),
+            0);
+}
+
+TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
+  TTestOwner owner;
+  {
+    auto token = owner.Store().GetWrite();
+    token->SetValue(0, 1.0);
+  }
+  TEvent release;
+  std::latch paused(1);
+  TWorkerSeams seams;
+  seams.BeforePause = [&] {
+    paused.count_down();
+    release.WaitFor();
+  };
+  TReaderThread reader(owner, 3, seams);
+  paused.wait();
+  for (const double sample : Snapshot(reader)) {
+    EXPECT_EQ(sample, 0.0);
+  }
+  reader.Terminate();
+  release.SetEvent();
+  reader.WaitFor();
+}
+
+TEST(ReaderThreadTest, StopDuringThePauseStillMakesOneMorePass) {
+  TTestOwner owner;
+  std::atomic<int> pauses{0};
+  TEvent release;
+  std::latch paused(1);
+  TWorkerSeams seams;
+  seams.BeforePause = [&] {
+    if (++pauses == 1) {
+      paused.count_down();
+      release.WaitFor();  // the stop comes while the reader is in its pause
+    }
+  };
+  TReaderThread reader(owner, 0, seams);
+  paused.wait();
+  reader.Terminate();
+  release.SetEvent();
+  reader.WaitFor();
+  EXPECT_EQ(reader.GetPasses().Get(), 1U);
+  EXPECT_EQ(pauses, 1);
+}
+
+TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
+  TTestOwner owner;
+  std::vector<std::unique_ptr<TReaderThread>> readers;
+  for (std::int32_t i = 0; i < 10; ++i) {
+    readers.push_back(std::make_unique<TReaderThread>(owner, i));
+  }
+  for (std::int32_t i = 0; i < 10; ++i) {
+    // The name is set before the first pass.
+    readers[static_cast<std::size_t>(i)]->GetPasses().WaitFor(1);
+    EXPECT_EQ(NameOf(readers[static_cast<std::size_t>(i)]->ThreadID()),
+              "Reader#" + std::to_string(i));
+  }
+}
+
+TEST(ReaderThreadTest, FailedPassEndsTheReaderAndReleasesEverything) {
+  TTestOwner owner;
+  TWorkerSeams seams;
+  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
+  TReaderThread failing(owner, 0, seams);
+  failing.WaitFor();  // the body ended by itself
+  EXPECT_EQ(failing.GetPasses().Get(), 0U);
+  // Neither the store's lock nor the reader's section was left held.
+  auto token = owner.Store().GetWrite();
+  token.reset();
+  Snapshot(failing);
+  // Other readers go on.
+  TReaderThread healthy(owner, 1);
+  healthy.GetPasses().WaitFor(2);
+}
+
+TEST(ReaderThreadTest, NoPassMixesTwoFills) {
+  TTestOwner owner;
+  constexpr int kReaders = 10;
+  constexpr int kFills = 300;
+  std::atomic<long> mixedPasses{0};
+  TWorkerSeams seams;
+  seams.Pause = std::chrono::milliseconds(0);
+  seams.DuringPass = [&](std::span<const double> ASamples) {
+    if (std::any_of(ASamples.begin(), ASamples.end(),
+                    [&](double AValue) { return AValue != ASamples[0]; })) {
+      ++mixedPasses;
+    }
+  };
+  std::vector<std::unique_ptr<TReaderThread>> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.push_back(std::make_unique<TReaderThread>(owner, i, seams));
+  }
+  // This test's writer stamps every value of a fill with the fill's number.
+  for (int fill = 1; fill <= kFills; ++fill) {
+    auto token = owner.Store().GetWrite();
+    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+      token->SetValue(i, fill);
+    }
+  }
+  std::uint64_t passes = 0;
+  for (auto& reader : readers) {
+    reader->Terminate();
+    reader->WaitFor();
+    passes += reader->GetPasses().Get();
+  }
+  EXPECT_EQ(mixedPasses, 0);
+  EXPECT_GT(passes, 0U);
+}
+
+}  // namespace
+}  // namespace rwdemo

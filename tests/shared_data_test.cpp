@@ -1,0 +1,162 @@
+#include "shared/shared_data.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "test_support.h"
+
+namespace rwdemo {
+namespace {
+
+using test::SpinUntil;
+using test::TInspectableStore;
+
+TEST(SharedDataTest, NewStoreHoldsTenThousandZeros) {
+  TSharedData store;
+  auto token = store.GetRead();
+  ASSERT_EQ(token->GetCount(), 10000);
+  for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(token->GetValue(i)), 0U) << "index " << i;
+  }
+}
+
+TEST(SharedDataTest, BothTokenKindsCountTenThousand) {
+  TSharedData store;
+  EXPECT_EQ(store.GetRead()->GetCount(), 10000);
+  EXPECT_EQ(store.GetWrite()->GetCount(), 10000);
+}
+
+TEST(SharedDataTest, ValuesRoundTripBitForBit) {
+  const double values[] = {-1000.0,
+                           999.0,
+                           -17.0,
+                           0.1,
+                           -0.0,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  const std::int32_t indices[] = {0, 1, 4999, 9998, 9999};
+  TSharedData store;
+  for (const std::int32_t index : indices) {
+    for (const double value : values) {
+      SCOPED_TRACE(testing::Message() << "index " << index << " value " << value);
+      store.GetWrite()->SetValue(index, value);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(store.GetRead()->GetValue(index)),
+                std::bit_cast<std::uint64_t>(value));
+    }
+  }
+}
+
+struct TRefusedCall {
+  const char* Name;
+  std::function<void(TSharedData&)> Call;
+  bool IsLogicError;  // otherwise std::out_of_range
+};
+
+void PrintTo(const TRefusedCall& ACall, std::ostream* AStream) { *AStream << ACall.Name; }
+
+class SharedDataRefusalTest : public testing::TestWithParam<TRefusedCall> {};
+
+TEST_P(SharedDataRefusalTest, RefusesAndChangesNothing) {
+  TSharedData store;
+  {
+    auto token = store.GetWrite();
+    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+      token->SetValue(i, 7.0);
+    }
+  }
+  if (GetParam().IsLogicError) {
+    EXPECT_THROW(GetParam().Call(store), std::logic_error);
+  } else {
+    EXPECT_THROW(GetParam().Call(store), std::out_of_range);
+  }
+  // The refusal left the lock free and every value as it was.
+  auto token = store.GetWrite();
+  for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+    ASSERT_EQ(token->GetValue(i), 7.0) << "index " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCalls, SharedDataRefusalTest,
+    testing::Values(
+        TRefusedCall{"ReadBelowRange", [](TSharedData& s) { (void)s.GetRead()->GetValue(-1); },
+                     false},
+        TRefusedCall{"ReadPastEnd", [](TSharedData& s) { (void)s.GetRead()->GetValue(10000); },
+                     false},
+        TRefusedCall{"WriteBelowRange", [](TSharedData& s) { s.GetWrite()->SetValue(-1, 1.0); },
+                     false},
+        TRefusedCall{"WritePastEnd",
+                     [](TSharedData& s) { s.GetWrite()->SetValue(10000, 1.0); }, false},
+        TRefusedCall{"WriteThroughReadToken",
+                     [](TSharedData& s) { s.GetRead()->SetValue(0, 1.0); }, true},
+        TRefusedCall{"UseAfterReset",
+                     [](TSharedData& s) {
+                       auto token = s.GetRead();
+                       token.reset();
+                       (void)token->GetValue(0);
+                     },
+                     true}),
+    [](const testing::TestParamInfo<TRefusedCall>& AInfo) { return AInfo.param.Name; });
+
+TEST(SharedDataTest, ResetGivesTheLockBackBeforeItReturns) {
+  TSharedData store;
+  auto read = store.GetRead();
+  EXPECT_TRUE(static_cast<bool>(read));
+  read.reset();
+  EXPECT_FALSE(static_cast<bool>(read));
+  // Same thread: this would deadlock if the read access were still held.
+  auto write = store.GetWrite();
+  write.reset();
+  auto again = store.GetRead();
+}
+
+TEST(SharedDataTest, FailedPassGivesTheLockBack) {
+  TSharedData store;
+  auto failingPass = [&] {
+    auto token = store.GetWrite();
+    token->SetValue(0, 1.0);
+    throw std::runtime_error("pass failed");
+  };
+  EXPECT_THROW(failingPass(), std::runtime_error);
+  EXPECT_EQ(store.GetRead()->GetValue(0), 1.0);
+}
+
+TEST(SharedDataTest, WriteTokenWaitsForReadTokensAndLaterReadersWaitForIt) {
+  TInspectableStore store;
+  auto early = store.GetRead();
+  std::atomic<bool> writerDone{false};
+  std::thread writer([&] {
+    auto token = store.GetWrite();
+    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+      token->SetValue(i, -1000.0);
+    }
+    writerDone = true;
+  });
+  SpinUntil([&] { return store.Lock().IsWriterPending(); });
+
+  double seen = 0.0;
+  std::thread lateReader([&] {
+    auto token = store.GetRead();
+    EXPECT_TRUE(writerDone.load());
+    seen = token->GetValue(9999);
+  });
+  SpinUntil([&] { return store.Lock().QueuedReaders() == 1; });
+  EXPECT_FALSE(writerDone.load());
+  EXPECT_EQ(early->GetValue(9999), 0.0);
+  early.reset();
+
+  writer.join();
+  lateReader.join();
+  EXPECT_EQ(seen, -1000.0);
+}
+
+}  // namespace
+}  // namespace rwdemo

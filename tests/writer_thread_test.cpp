@@ -1,0 +1,138 @@
+#include "workers/writer_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <latch>
+#include <string>
+
+#include "platform/event.h"
+#include "test_support.h"
+
+namespace rwdemo {
+namespace {
+
+using test::TTestOwner;
+
+// Holds the writer inside its first pass, with the write token held, until
+// the test lets it go.
+struct TPassGate {
+  std::latch Entered{1};
+  TEvent Release;
+  std::atomic<int> Passes{0};
+
+  TWorkerSeams Seams() {
+    TWorkerSeams seams;
+    seams.DuringPass = [this](std::span<const double>) {
+      if (++Passes == 1) {
+        Entered.count_down();
+        Release.WaitFor();
+      }
+    };
+    return seams;
+  }
+};
+
+TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
+  TTestOwner owner;
+  TWriterThread writer(owner);
+  bool sawLowest = false;
+  bool sawHighest = false;
+  // Ten fills: each misses an end with probability e^-5, all ten e^-50.
+  for (std::uint64_t fill = 1; fill <= 10; ++fill) {
+    writer.WakeUp();
+    writer.GetPasses().WaitFor(fill);
+    auto token = owner.Store().GetRead();
+    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+      const double value = token->GetValue(i);
+      ASSERT_EQ(value, std::trunc(value)) << "index " << i;
+      ASSERT_GE(value, -1000.0);
+      ASSERT_LE(value, 999.0);
+      sawLowest = sawLowest || value == -1000.0;
+      sawHighest = sawHighest || value == 999.0;
+    }
+  }
+  EXPECT_TRUE(sawLowest);
+  EXPECT_TRUE(sawHighest);
+  writer.Terminate();
+  writer.WaitFor();
+  // Ten wake-ups, ten fills, and the one that Terminate's signal gives.
+  EXPECT_EQ(writer.GetPasses().Get(), 11U);
+}
+
+TEST(WriterThreadTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
+  TTestOwner owner;
+  TPassGate gate;
+  TWriterThread writer(owner, gate.Seams());
+  writer.WakeUp();
+  gate.Entered.wait();
+  for (int i = 0; i < 5; ++i) {
+    writer.WakeUp();
+  }
+  gate.Release.SetEvent();
+  writer.GetPasses().WaitFor(2);
+  writer.Terminate();
+  writer.WaitFor();
+  // Pass 1, the one merged pass, and Terminate's.
+  EXPECT_EQ(writer.GetPasses().Get(), 3U);
+}
+
+TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
+  TTestOwner owner;
+  std::latch waiting(1);
+  TWorkerSeams seams;
+  seams.BeforePause = [&] { waiting.count_down(); };
+  TWriterThread writer(owner, seams);
+  waiting.wait();
+  writer.Terminate();
+  writer.WaitFor();
+  EXPECT_EQ(writer.GetPasses().Get(), 1U);
+  // That pass was a whole fill: the store no longer holds only zeros.
+  auto token = owner.Store().GetRead();
+  int nonZero = 0;
+  for (std::int32_t i = 0; i < token->GetCount(); ++i) {
+    nonZero += token->GetValue(i) != 0.0 ? 1 : 0;
+  }
+  EXPECT_GT(nonZero, 9000);
+}
+
+TEST(WriterThreadTest, StoppingDuringAPassGivesNoFurtherPass) {
+  TTestOwner owner;
+  TPassGate gate;
+  TWriterThread writer(owner, gate.Seams());
+  writer.WakeUp();
+  gate.Entered.wait();
+  writer.Terminate();
+  gate.Release.SetEvent();
+  writer.WaitFor();
+  EXPECT_EQ(writer.GetPasses().Get(), 1U);
+}
+
+TEST(WriterThreadTest, FailedPassEndsTheWriterAndReleasesTheLock) {
+  TTestOwner owner;
+  TWorkerSeams seams;
+  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
+  TWriterThread writer(owner, seams);
+  writer.WakeUp();
+  writer.WaitFor();
+  EXPECT_EQ(writer.GetPasses().Get(), 0U);
+  auto token = owner.Store().GetRead();  // would hang if the write lock were held
+  writer.WakeUp();                       // waking an ended writer is harmless
+  writer.Terminate();
+  writer.WaitFor();
+}
+
+TEST(WriterThreadTest, ThreadIsNamedWriter) {
+  TTestOwner owner;
+  TWriterThread writer(owner);
+  writer.WakeUp();
+  writer.GetPasses().WaitFor(1);
+  std::ifstream comm("/proc/self/task/" + std::to_string(writer.ThreadID()) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  EXPECT_EQ(name, "Writer");
+}
+
+}  // namespace
+}  // namespace rwdemo
