@@ -19,8 +19,7 @@ void TEvent::WaitFor() {
 
 bool TEvent::WaitFor(std::chrono::milliseconds ATimeout) {
   std::unique_lock guard(FMutex);
-  if (!FSignalled.wait_for(guard, ATimeout,
-                           [this] { return FPending; })) {
+  if (!FSignalled.wait_for(guard, ATimeout, [this] { return FPending; })) {
     return false;
   }
   FPending = false;

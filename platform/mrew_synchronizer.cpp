@@ -59,8 +59,7 @@ void TMultiReadExclusiveWriteSynchronizer::EndWrite() NO_THREAD_SAFETY_ANALYSIS 
   std::uint32_t state = FState.load(std::memory_order_relaxed);
   std::uint32_t admitted = 0;
   for (;;) {
-    assert((state & kWriter) != 0 && (state & kActiveMask) == 0 &&
-           "EndWrite without write access");
+    assert((state & kWriter) != 0 && (state & kActiveMask) == 0 && "EndWrite without write access");
     admitted = (state & kWaitingMask) / kOneWaiting;
     const std::uint32_t next = ((state & kPhase) ^ kPhase) | admitted;
     if (FState.compare_exchange_weak(state, next, std::memory_order_release,

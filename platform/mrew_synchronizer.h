@@ -49,13 +49,11 @@ namespace rwdemo {
 class CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
  public:
   TMultiReadExclusiveWriteSynchronizer() = default;
-  TMultiReadExclusiveWriteSynchronizer(const TMultiReadExclusiveWriteSynchronizer&) =
+  TMultiReadExclusiveWriteSynchronizer(const TMultiReadExclusiveWriteSynchronizer&) = delete;
+  TMultiReadExclusiveWriteSynchronizer& operator=(const TMultiReadExclusiveWriteSynchronizer&) =
       delete;
-  TMultiReadExclusiveWriteSynchronizer& operator=(
-      const TMultiReadExclusiveWriteSynchronizer&) = delete;
   TMultiReadExclusiveWriteSynchronizer(TMultiReadExclusiveWriteSynchronizer&&) = delete;
-  TMultiReadExclusiveWriteSynchronizer& operator=(TMultiReadExclusiveWriteSynchronizer&&) =
-      delete;
+  TMultiReadExclusiveWriteSynchronizer& operator=(TMultiReadExclusiveWriteSynchronizer&&) = delete;
   ~TMultiReadExclusiveWriteSynchronizer();
 
   // Returns with read access; waits while a writer writes or waits.

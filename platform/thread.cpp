@@ -39,8 +39,7 @@ TThread::~TThread() {
 
 void TThread::Start() {
   if (ConsumeFailingThreadStart()) {
-    throw std::system_error(EAGAIN, std::generic_category(),
-                            "Thread creation failed");
+    throw std::system_error(EAGAIN, std::generic_category(), "Thread creation failed");
   }
   FHandle = std::thread([this] { Run(); });
 }

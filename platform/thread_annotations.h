@@ -15,21 +15,14 @@
 #define GUARDED_BY(x) RWDEMO_THREAD_ANNOTATION(guarded_by(x))
 #define PT_GUARDED_BY(x) RWDEMO_THREAD_ANNOTATION(pt_guarded_by(x))
 #define REQUIRES(...) RWDEMO_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
-#define REQUIRES_SHARED(...) \
-  RWDEMO_THREAD_ANNOTATION(requires_shared_capability(__VA_ARGS__))
+#define REQUIRES_SHARED(...) RWDEMO_THREAD_ANNOTATION(requires_shared_capability(__VA_ARGS__))
 #define ACQUIRE(...) RWDEMO_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
-#define ACQUIRE_SHARED(...) \
-  RWDEMO_THREAD_ANNOTATION(acquire_shared_capability(__VA_ARGS__))
+#define ACQUIRE_SHARED(...) RWDEMO_THREAD_ANNOTATION(acquire_shared_capability(__VA_ARGS__))
 #define RELEASE(...) RWDEMO_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
-#define RELEASE_SHARED(...) \
-  RWDEMO_THREAD_ANNOTATION(release_shared_capability(__VA_ARGS__))
-#define RELEASE_GENERIC(...) \
-  RWDEMO_THREAD_ANNOTATION(release_generic_capability(__VA_ARGS__))
-#define TRY_ACQUIRE(...) \
-  RWDEMO_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
+#define RELEASE_SHARED(...) RWDEMO_THREAD_ANNOTATION(release_shared_capability(__VA_ARGS__))
+#define RELEASE_GENERIC(...) RWDEMO_THREAD_ANNOTATION(release_generic_capability(__VA_ARGS__))
+#define TRY_ACQUIRE(...) RWDEMO_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define EXCLUDES(...) RWDEMO_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define ASSERT_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(assert_capability(x))
-#define ASSERT_SHARED_CAPABILITY(x) \
-  RWDEMO_THREAD_ANNOTATION(assert_shared_capability(x))
-#define NO_THREAD_SAFETY_ANALYSIS \
-  RWDEMO_THREAD_ANNOTATION(no_thread_safety_analysis)
+#define ASSERT_SHARED_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(assert_shared_capability(x))
+#define NO_THREAD_SAFETY_ANALYSIS RWDEMO_THREAD_ANNOTATION(no_thread_safety_analysis)

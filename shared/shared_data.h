@@ -98,8 +98,7 @@ class TSharedDataAccess : public ISharedDataAccess {
 // would race with the other readers.
 class SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
  public:
-  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner)
-      ACQUIRE_SHARED(AOwner.FLock)
+  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner) ACQUIRE_SHARED(AOwner.FLock)
       : TSharedDataAccess(AOwner) {
     FOwner.FLock.BeginRead();
   }
@@ -124,9 +123,7 @@ class SCOPED_CAPABILITY TSharedDataWrite final : public TSharedDataAccess {
 template <class TToken>
 class TSharedDataHandle {
  public:
-  TSharedDataHandle(TSharedData::TKey AKey, TSharedData& AOwner) {
-    FToken.emplace(AKey, AOwner);
-  }
+  TSharedDataHandle(TSharedData::TKey AKey, TSharedData& AOwner) { FToken.emplace(AKey, AOwner); }
   TSharedDataHandle(const TSharedDataHandle&) = delete;
   TSharedDataHandle& operator=(const TSharedDataHandle&) = delete;
   TSharedDataHandle(TSharedDataHandle&&) = delete;
@@ -153,12 +150,8 @@ class TSharedDataHandle {
   std::optional<TToken> FToken;
 };
 
-inline TSharedDataHandle<TSharedDataRead> TSharedData::GetRead() {
-  return {TKey{}, *this};
-}
+inline TSharedDataHandle<TSharedDataRead> TSharedData::GetRead() { return {TKey{}, *this}; }
 
-inline TSharedDataHandle<TSharedDataWrite> TSharedData::GetWrite() {
-  return {TKey{}, *this};
-}
+inline TSharedDataHandle<TSharedDataWrite> TSharedData::GetWrite() { return {TKey{}, *this}; }
 
 }  // namespace rwdemo

@@ -115,8 +115,7 @@ TEST(MrewSynchronizerTest, ReadersQueuedBehindAWriterGetInBeforeTheNextWriter) {
     reader.join();
   }
   nextWriter.join();
-  EXPECT_EQ(log.Entries(),
-            (std::vector<std::string>{"reader", "reader", "reader", "next writer"}));
+  EXPECT_EQ(log.Entries(), (std::vector<std::string>{"reader", "reader", "reader", "next writer"}));
 }
 
 TEST(MrewSynchronizerTest, WritersExcludeEachOtherAndReaders) {

@@ -86,24 +86,23 @@ TEST_P(SharedDataRefusalTest, RefusesAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadCalls, SharedDataRefusalTest,
-    testing::Values(
-        TRefusedCall{"ReadBelowRange", [](TSharedData& s) { (void)s.GetRead()->GetValue(-1); },
-                     false},
-        TRefusedCall{"ReadPastEnd", [](TSharedData& s) { (void)s.GetRead()->GetValue(10000); },
-                     false},
-        TRefusedCall{"WriteBelowRange", [](TSharedData& s) { s.GetWrite()->SetValue(-1, 1.0); },
-                     false},
-        TRefusedCall{"WritePastEnd",
-                     [](TSharedData& s) { s.GetWrite()->SetValue(10000, 1.0); }, false},
-        TRefusedCall{"WriteThroughReadToken",
-                     [](TSharedData& s) { s.GetRead()->SetValue(0, 1.0); }, true},
-        TRefusedCall{"UseAfterReset",
-                     [](TSharedData& s) {
-                       auto token = s.GetRead();
-                       token.reset();
-                       (void)token->GetValue(0);
-                     },
-                     true}),
+    testing::Values(TRefusedCall{"ReadBelowRange",
+                                 [](TSharedData& s) { (void)s.GetRead()->GetValue(-1); }, false},
+                    TRefusedCall{"ReadPastEnd",
+                                 [](TSharedData& s) { (void)s.GetRead()->GetValue(10000); }, false},
+                    TRefusedCall{"WriteBelowRange",
+                                 [](TSharedData& s) { s.GetWrite()->SetValue(-1, 1.0); }, false},
+                    TRefusedCall{"WritePastEnd",
+                                 [](TSharedData& s) { s.GetWrite()->SetValue(10000, 1.0); }, false},
+                    TRefusedCall{"WriteThroughReadToken",
+                                 [](TSharedData& s) { s.GetRead()->SetValue(0, 1.0); }, true},
+                    TRefusedCall{"UseAfterReset",
+                                 [](TSharedData& s) {
+                                   auto token = s.GetRead();
+                                   token.reset();
+                                   (void)token->GetValue(0);
+                                 },
+                                 true}),
     [](const testing::TestParamInfo<TRefusedCall>& AInfo) { return AInfo.param.Name; });
 
 TEST(SharedDataTest, ResetGivesTheLockBackBeforeItReturns) {

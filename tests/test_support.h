@@ -35,9 +35,7 @@ class TTestOwner : public TSharedDataOwner {
   TTestOwner& operator=(TTestOwner&&) = delete;
   ~TTestOwner() = default;
 
-  [[nodiscard]] TInspectableStore& Store() const {
-    return static_cast<TInspectableStore&>(*FData);
-  }
+  [[nodiscard]] TInspectableStore& Store() const { return static_cast<TInspectableStore&>(*FData); }
 };
 
 }  // namespace rwdemo::test

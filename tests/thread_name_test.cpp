@@ -46,15 +46,13 @@ TEST(ThreadNameTest, NamesTheCallingThread) {
 }
 
 TEST(ThreadNameTest, NamesAnotherThreadOfTheProcess) {
-  EXPECT_EQ(NameAfter([](TThreadID AId) { NameThreadForDebugging("Writer", AId); }),
-            "Writer");
+  EXPECT_EQ(NameAfter([](TThreadID AId) { NameThreadForDebugging("Writer", AId); }), "Writer");
 }
 
 TEST(ThreadNameTest, CutsLongNamesToTheKernelsLimit) {
-  EXPECT_EQ(NameAfter([](TThreadID AId) {
-              NameThreadForDebugging("AVeryLongThreadNameIndeed", AId);
-            }),
-            "AVeryLongThread");
+  EXPECT_EQ(
+      NameAfter([](TThreadID AId) { NameThreadForDebugging("AVeryLongThreadNameIndeed", AId); }),
+      "AVeryLongThread");
 }
 
 TEST(ThreadNameTest, UnknownThreadIsIgnored) {

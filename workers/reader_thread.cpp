@@ -8,8 +8,7 @@
 
 namespace rwdemo {
 
-TReaderThread::TReaderThread(TSharedDataOwner& AOwner, std::int32_t AIndex,
-                             TWorkerSeams ASeams)
+TReaderThread::TReaderThread(TSharedDataOwner& AOwner, std::int32_t AIndex, TWorkerSeams ASeams)
     : FOwner(AOwner), FIndex(AIndex), FSeams(std::move(ASeams)) {
   Start();
 }
