@@ -40,6 +40,7 @@ TEST(MrewSynchronizerTest, TenReadersHoldReadAccessAtOnce) {
   // reader excluded another, the barrier would never complete.
   std::barrier allInside(kReaders);
   std::vector<std::thread> readers;
+  readers.reserve(kReaders);
   for (int i = 0; i < kReaders; ++i) {
     readers.emplace_back([&] {
       lock.BeginRead();

@@ -70,6 +70,7 @@ TEST(RandomTest, ThreadsDrawDifferentStreams) {
   constexpr int kThreads = 11;
   std::vector<std::vector<std::int32_t>> streams(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(streams.size());
   for (auto& stream : streams) {
     threads.emplace_back([&stream] {
       for (int i = 0; i < 16; ++i) {

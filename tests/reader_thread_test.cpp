@@ -101,6 +101,7 @@ TEST(ReaderThreadTest, StopDuringThePauseStillMakesOneMorePass) {
 TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
   TTestOwner owner;
   std::vector<std::unique_ptr<TReaderThread>> readers;
+  readers.reserve(10);
   for (std::int32_t i = 0; i < 10; ++i) {
     readers.push_back(std::make_unique<TReaderThread>(owner, i));
   }
@@ -142,6 +143,7 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
     }
   };
   std::vector<std::unique_ptr<TReaderThread>> readers;
+  readers.reserve(kReaders);
   for (int i = 0; i < kReaders; ++i) {
     readers.push_back(std::make_unique<TReaderThread>(owner, i, seams));
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -33,16 +34,16 @@ TEST(SharedDataTest, BothTokenKindsCountTenThousand) {
 }
 
 TEST(SharedDataTest, ValuesRoundTripBitForBit) {
-  const double values[] = {-1000.0,
-                           999.0,
-                           -17.0,
-                           0.1,
-                           -0.0,
-                           std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::max(),
-                           -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN()};
-  const std::int32_t indices[] = {0, 1, 4999, 9998, 9999};
+  const std::array values = {-1000.0,
+                             999.0,
+                             -17.0,
+                             0.1,
+                             -0.0,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+  const std::array<std::int32_t, 5> indices = {0, 1, 4999, 9998, 9999};
   TSharedData store;
   for (const std::int32_t index : indices) {
     for (const double value : values) {

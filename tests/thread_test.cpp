@@ -103,7 +103,7 @@ TEST(ThreadTest, ExceptionEndsTheThreadQuietly) {
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {
   FailThreadStartsForTesting(1);
-  EXPECT_THROW(TProbeThread(TProbeThread::TBody::Record), std::system_error);
+  EXPECT_THROW(TProbeThread{TProbeThread::TBody::Record}, std::system_error);
   // Only the one start fails.
   TProbeThread thread(TProbeThread::TBody::Record);
   thread.WaitFor();
