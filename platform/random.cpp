@@ -1,6 +1,5 @@
 #include "platform/random.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -17,48 +16,9 @@ std::uint64_t SplitMix64(std::uint64_t& AState) {
   return z ^ (z >> 31U);
 }
 
-constexpr std::uint64_t RotateLeft(std::uint64_t AValue, unsigned AShift) {
-  return (AValue << AShift) | (AValue >> (64U - AShift));
-}
-
-// xoshiro256** by Blackman and Vigna: small, fast and statistically sound.
-class TXoshiro256 {
- public:
-  explicit TXoshiro256(std::uint64_t ASeed) {
-    for (auto& word : FState) {
-      word = SplitMix64(ASeed);
-    }
-  }
-
-  std::uint64_t Next() {
-    const std::uint64_t result = RotateLeft(FState[1] * 5U, 7U) * 9U;
-    const std::uint64_t t = FState[1] << 17U;
-    FState[2] ^= FState[0];
-    FState[3] ^= FState[1];
-    FState[1] ^= FState[2];
-    FState[0] ^= FState[3];
-    FState[2] ^= t;
-    FState[3] = RotateLeft(FState[3], 45U);
-    return result;
-  }
-
- private:
-  std::array<std::uint64_t, 4> FState{};
-};
-
 std::once_flag gSeedOnce;
 std::uint64_t gRunSeed = 0;  // written once under gSeedOnce
 std::atomic<std::uint64_t> gNextStream{0};
-
-TXoshiro256 MakeThreadGenerator() {
-  std::uint64_t mix = RandomSeed() ^ (gNextStream.fetch_add(1) * 0xd1b54a32d192ed03ULL);
-  return TXoshiro256(SplitMix64(mix));
-}
-
-std::uint32_t NextWord() {
-  thread_local TXoshiro256 generator = MakeThreadGenerator();
-  return static_cast<std::uint32_t>(generator.Next() >> 32U);
-}
 
 }  // namespace
 
@@ -74,23 +34,21 @@ std::uint64_t RandomSeed() {
   return gRunSeed;
 }
 
-std::int32_t RandomRange(std::int32_t AFrom, std::int32_t ATo) {
-  if (AFrom >= ATo) {
-    throw std::invalid_argument("RandomRange needs AFrom < ATo");
-  }
-  const auto range = static_cast<std::uint32_t>(static_cast<std::int64_t>(ATo) - AFrom);
-  // Lemire: multiply into 64 bits, keep the high word, and redraw the few low
-  // words that would favour some results.
-  std::uint64_t product = std::uint64_t{NextWord()} * range;
-  auto low = static_cast<std::uint32_t>(product);
-  if (low < range) {
-    const std::uint32_t threshold = (0U - range) % range;
-    while (low < threshold) {
-      product = std::uint64_t{NextWord()} * range;
-      low = static_cast<std::uint32_t>(product);
+namespace random_internal {
+
+void SeedThisThread() {
+  std::uint64_t mix = RandomSeed() ^ (gNextStream.fetch_add(1) * 0xd1b54a32d192ed03ULL);
+  std::array<std::uint64_t, 4> state{};
+  while ((state[0] | state[1] | state[2] | state[3]) == 0) {  // all zeros is no generator
+    for (std::uint64_t& word : state) {
+      word = SplitMix64(mix);
     }
   }
-  return static_cast<std::int32_t>(AFrom + static_cast<std::int64_t>(product >> 32U));
+  tGenerator.Seed(state);
 }
+
+void ThrowEmptyRange() { throw std::invalid_argument("RandomRange needs AFrom < ATo"); }
+
+}  // namespace random_internal
 
 }  // namespace rwdemo

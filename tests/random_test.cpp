@@ -88,6 +88,21 @@ TEST(RandomTest, ThreadsDrawDifferentStreams) {
   EXPECT_EQ(distinct.size(), streams.size());
 }
 
+// A run of draws works on a copy of the thread's generator; if the copy were
+// not put back, the next draw would start again where the run started.
+TEST(RandomTest, DrawsAfterARunOfDrawsGoOnFromIt) {
+  constexpr std::int32_t kWide = std::numeric_limits<std::int32_t>::max();
+  std::array<std::int32_t, 4> inRun{};
+  {
+    TRandomDraws draws;
+    for (std::int32_t& value : inRun) {
+      value = draws.Range(0, kWide);
+    }
+  }
+  // Equal by chance once in 2^31 runs.
+  EXPECT_NE(RandomRange(0, kWide), inRun[0]);
+}
+
 TEST(RandomTest, SeedIsTakenOnce) {
   Randomize();
   const std::uint64_t seed = RandomSeed();

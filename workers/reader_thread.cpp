@@ -34,9 +34,12 @@ void TReaderThread::ReadData() {
   auto token = FOwner.GetSharedData().GetRead();
   {
     const TCriticalSectionGuard section(FData.FDataSection);
-    const std::int32_t count = token->GetCount();
-    for (double& sample : FData.FData) {
-      sample = token->GetValue(RandomRange(0, count));
+    {
+      TRandomDraws draws;
+      const std::int32_t count = token->GetCount();
+      for (double& sample : FData.FData) {
+        sample = token->GetValue(draws.Range(0, count));
+      }
     }
     if (FSeams.DuringPass) {
       FSeams.DuringPass(FData.FData);

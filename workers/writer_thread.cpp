@@ -36,9 +36,14 @@ void TWriterThread::Execute() {
 
 void TWriterThread::WriteData() {
   auto token = FOwner.GetSharedData().GetWrite();
-  const std::int32_t count = token->GetCount();
-  for (std::int32_t i = 0; i < count; ++i) {
-    token->SetValue(i, static_cast<double>(RandomRange(kLowestValue, kValueLimit)));
+  {
+    // The fill is the write lock's whole hold time: draw from a local copy of
+    // the generator, which the loop keeps in registers.
+    TRandomDraws draws;
+    const std::int32_t count = token->GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+      token->SetValue(i, static_cast<double>(draws.Range(kLowestValue, kValueLimit)));
+    }
   }
   if (FSeams.DuringPass) {
     FSeams.DuringPass({});
