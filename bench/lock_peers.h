@@ -1,0 +1,123 @@
+// The locks the store's lock is measured against, each behind the same small
+// adapter: lock_shared/unlock_shared for a reader, lock/unlock for a writer
+// (the standard SharedLockable shape, so std::shared_lock and
+// std::unique_lock hold any of them by scope).
+//
+//   TStoreLock            the store's TMultiReadExclusiveWriteSynchronizer
+//   TStdSharedMutex       std::shared_mutex (glibc's default, reader-preferring rwlock)
+//   TGlibcWriterPrefRwlock pthread_rwlock with PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP
+//   TQtReadWriteLock      QReadWriteLock
+//   TAbslMutex            absl::Mutex in reader and writer mode
+//
+// Every adapter carries a short Name for tables and file names.
+#pragma once
+
+#include <pthread.h>
+
+#include <QReadWriteLock>
+#include <shared_mutex>
+#include <stdexcept>
+
+#include "platform/mrew_synchronizer.h"
+#include "platform/thread_annotations.h"
+
+// abseil still defines three of the unprefixed annotation macros that the
+// project defines too: hide ours while its header is read, then drop its own.
+#pragma push_macro("GUARDED_BY")
+#pragma push_macro("PT_GUARDED_BY")
+#pragma push_macro("NO_THREAD_SAFETY_ANALYSIS")
+#undef GUARDED_BY
+#undef PT_GUARDED_BY
+#undef NO_THREAD_SAFETY_ANALYSIS
+#include "absl/synchronization/mutex.h"
+#undef GUARDED_BY
+#undef PT_GUARDED_BY
+#undef NO_THREAD_SAFETY_ANALYSIS
+#pragma pop_macro("GUARDED_BY")
+#pragma pop_macro("PT_GUARDED_BY")
+#pragma pop_macro("NO_THREAD_SAFETY_ANALYSIS")
+
+namespace rwdemo::bench {
+
+class TStoreLock {
+ public:
+  static constexpr const char* Name = "store";
+
+  void lock_shared() NO_THREAD_SAFETY_ANALYSIS { FLock.BeginRead(); }
+  void unlock_shared() NO_THREAD_SAFETY_ANALYSIS { FLock.EndRead(); }
+  void lock() NO_THREAD_SAFETY_ANALYSIS { FLock.BeginWrite(); }
+  void unlock() NO_THREAD_SAFETY_ANALYSIS { FLock.EndWrite(); }
+
+ private:
+  TMultiReadExclusiveWriteSynchronizer FLock;
+};
+
+class TStdSharedMutex {
+ public:
+  static constexpr const char* Name = "std_shared_mutex";
+
+  void lock_shared() { FLock.lock_shared(); }
+  void unlock_shared() { FLock.unlock_shared(); }
+  void lock() { FLock.lock(); }
+  void unlock() { FLock.unlock(); }
+
+ private:
+  std::shared_mutex FLock;
+};
+
+class TGlibcWriterPrefRwlock {
+ public:
+  static constexpr const char* Name = "glibc_writer_pref";
+
+  TGlibcWriterPrefRwlock() {
+    pthread_rwlockattr_t attr;
+    pthread_rwlockattr_init(&attr);
+    pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    const int failed = pthread_rwlock_init(&FLock, &attr);
+    pthread_rwlockattr_destroy(&attr);
+    if (failed != 0) {
+      throw std::runtime_error("pthread_rwlock_init failed");
+    }
+  }
+  TGlibcWriterPrefRwlock(const TGlibcWriterPrefRwlock&) = delete;
+  TGlibcWriterPrefRwlock& operator=(const TGlibcWriterPrefRwlock&) = delete;
+  TGlibcWriterPrefRwlock(TGlibcWriterPrefRwlock&&) = delete;
+  TGlibcWriterPrefRwlock& operator=(TGlibcWriterPrefRwlock&&) = delete;
+  ~TGlibcWriterPrefRwlock() { pthread_rwlock_destroy(&FLock); }
+
+  void lock_shared() { pthread_rwlock_rdlock(&FLock); }
+  void unlock_shared() { pthread_rwlock_unlock(&FLock); }
+  void lock() { pthread_rwlock_wrlock(&FLock); }
+  void unlock() { pthread_rwlock_unlock(&FLock); }
+
+ private:
+  pthread_rwlock_t FLock{};
+};
+
+class TQtReadWriteLock {
+ public:
+  static constexpr const char* Name = "QReadWriteLock";
+
+  void lock_shared() { FLock.lockForRead(); }
+  void unlock_shared() { FLock.unlock(); }
+  void lock() { FLock.lockForWrite(); }
+  void unlock() { FLock.unlock(); }
+
+ private:
+  QReadWriteLock FLock;
+};
+
+class TAbslMutex {
+ public:
+  static constexpr const char* Name = "absl_Mutex";
+
+  void lock_shared() { FLock.ReaderLock(); }
+  void unlock_shared() { FLock.ReaderUnlock(); }
+  void lock() { FLock.Lock(); }
+  void unlock() { FLock.Unlock(); }
+
+ private:
+  absl::Mutex FLock;
+};
+
+}  // namespace rwdemo::bench
