@@ -1,0 +1,34 @@
+#include "app/error_display.h"
+
+#include <exception>
+#include <utility>
+
+namespace rwdemo {
+
+TErrorDisplay::TErrorDisplay(TShowBox AShowBox) : FShowBox(std::move(AShowBox)) {}
+
+void TErrorDisplay::Run(const std::function<void()>& AHandler) {
+  try {
+    AHandler();
+  } catch (const std::exception& error) {
+    Show(QString::fromUtf8(error.what()));
+  } catch (...) {
+    Show(QStringLiteral("Unknown error"));
+  }
+}
+
+void TErrorDisplay::Show(const QString& AText) {
+  if (FShowing || AText == FLastShown) {
+    return;
+  }
+  FShowing = true;
+  FLastShown = AText;
+  // Cleared on every way out, so one failed box does not silence the rest.
+  struct TShowingReset {
+    bool& Showing;
+    ~TShowingReset() { Showing = false; }
+  } const showingReset{FShowing};
+  FShowBox(AText);
+}
+
+}  // namespace rwdemo

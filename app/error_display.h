@@ -1,0 +1,37 @@
+// TErrorDisplay: shows the text of an error that escaped a window handler, and
+// lets the program go on, as a desktop toolkit's default handler does.
+//
+// One box at a time: an error raised while a box is open (its modal loop keeps
+// the timer ticking) is dropped, and so is a repeat of the error shown last,
+// so a fault that comes back on every tick does not bury the user in boxes.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace rwdemo {
+
+class TErrorDisplay {
+ public:
+  // Shows one text and returns when the user has dismissed it.
+  using TShowBox = std::function<void(const QString&)>;
+
+  explicit TErrorDisplay(TShowBox AShowBox);
+  TErrorDisplay(const TErrorDisplay&) = delete;
+  TErrorDisplay& operator=(const TErrorDisplay&) = delete;
+  TErrorDisplay(TErrorDisplay&&) = delete;
+  TErrorDisplay& operator=(TErrorDisplay&&) = delete;
+  ~TErrorDisplay() = default;
+
+  // Runs AHandler; an exception that escapes it is shown, never passed on.
+  void Run(const std::function<void()>& AHandler);
+
+  void Show(const QString& AText);
+
+ private:
+  TShowBox FShowBox;
+  bool FShowing = false;
+  QString FLastShown;
+};
+
+}  // namespace rwdemo

@@ -1,0 +1,168 @@
+#include "app/form1.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStringList>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/snapshot.h"
+#include "app/updates_suspended.h"
+#include "platform/thread_name.h"
+
+namespace rwdemo {
+
+namespace {
+
+// The window's design, in pixels at 96 dots per inch.
+constexpr int kClientWidth = 353;
+constexpr int kClientHeight = 501;
+constexpr QRect kLabel1Geometry{16, 16, 32, 13};
+constexpr QRect kButton1Geometry{272, 8, 75, 25};
+constexpr QRect kListBox1Geometry{8, 40, 337, 449};
+constexpr int kListBox1Columns = 3;
+constexpr int kListBox1ItemHeight = 13;
+constexpr int kTimer1IntervalMs = 1000;
+
+// A small sans at 11 pixels (8 points at 96 dpi), so that 13-pixel rows fit.
+QFont DesignFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(TForm1Seams ASeams, QWidget* AParent)
+    : QWidget(AParent),
+      Button1(QStringLiteral("Randomize"), this),
+      Timer1(this),
+      ListBox1(this),
+      Label1(QStringLiteral("Label1"), this),
+      FSeams(std::move(ASeams)),
+      FErrors(FSeams.ShowError ? FSeams.ShowError : [this](const QString& AText) {
+        QMessageBox::critical(this, QCoreApplication::applicationName(), AText);
+      }) {
+  // The design first, its timer running; FormCreate is construction's last step.
+  BuildDesign();
+  connect(&Button1, &QPushButton::clicked, this,
+          [this] { FErrors.Run([this] { Button1Click(); }); });
+  connect(&Timer1, &QTimer::timeout, this, [this] { FErrors.Run([this] { Timer1Timer(); }); });
+  Timer1.start();
+  FErrors.Run([this] { FormCreate(); });
+}
+
+// FormDestroy comes first, with the window hidden and every component alive.
+TForm1::~TForm1() {
+  hide();
+  // Nothing may tick into the teardown, not even inside an error box's loop.
+  Timer1.stop();
+  FErrors.Run([this] { FormDestroy(); });
+}
+
+void TForm1::BuildDesign() {
+  setWindowTitle(QStringLiteral("Form1"));
+  setWindowIcon(QIcon(QStringLiteral(":/rwdemo/rwdemo.png")));
+  setFont(DesignFont());
+  // Only the size: where the window opens is the window system's choice.
+  resize(kClientWidth, kClientHeight);
+
+  Label1.setGeometry(kLabel1Geometry);
+  Label1.adjustSize();
+
+  Button1.setGeometry(kButton1Geometry);
+
+  ListBox1.setGeometry(kListBox1Geometry);
+  ListBox1.setFlow(QListView::TopToBottom);
+  ListBox1.setWrapping(true);
+  ListBox1.setUniformItemSizes(true);
+  ListBox1.setSpacing(0);
+  // A scroll bar that may appear takes its room from the layout, and a
+  // column would lose a row.
+  ListBox1.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox1.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox1.setGridSize(
+      QSize(ListBox1.contentsRect().width() / kListBox1Columns, kListBox1ItemHeight));
+
+  setTabOrder(&Button1, &ListBox1);
+
+  Timer1.setInterval(kTimer1IntervalMs);
+}
+
+void TForm1::FormCreate() {
+  NameThreadForDebugging("Main", GetCurrentThreadId());
+  FData = std::make_unique<TSharedData>();
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    FReaders[static_cast<std::size_t>(i)] =
+        std::make_unique<TReaderThread>(*this, i, FSeams.Readers);
+  }
+  FWriter = std::make_unique<TWriterThread>(*this, FSeams.Writer);
+}
+
+void TForm1::FormDestroy() {
+  if (FWriter) {
+    // The writer's own Terminate also wakes it; the inherited one would not.
+    FWriter->Terminate();
+    FWriter->WaitFor();
+    FWriter.reset();
+  }
+  for (auto& reader : FReaders) {
+    if (reader) {
+      reader->Terminate();
+      reader->WaitFor();
+      reader.reset();
+    }
+  }
+  // Last: every worker that could still ask the store for a token has ended.
+  FData.reset();
+}
+
+void TForm1::Button1Click() {
+  if (!FWriter) {
+    throw std::logic_error("The writer thread was not created");
+  }
+  FWriter->WakeUp();
+}
+
+void TForm1::Timer1Timer() {
+  const std::int32_t shown = FDisplayIndex;
+  const TSnapshot snapshot = CopySnapshot(ExistingReader(shown).GetData());
+
+  SetLabel1Caption(QStringLiteral("Data from thread #") + QString::number(shown));
+  const QStringList lines = SnapshotLines(snapshot, QLocale().decimalPoint());
+  {
+    const TUpdatesSuspended suspended(ListBox1);
+    ListBox1.clear();
+    ListBox1.addItems(lines);
+  }
+
+  // Only a tick that got this far moves on; a failed one shows the same
+  // reader again next time.
+  FDisplayIndex = shown + 1 < kReaderCount ? shown + 1 : 0;
+}
+
+TReaderThread* TForm1::GetReader(std::int32_t AIndex) const {
+  return FReaders.at(static_cast<std::size_t>(AIndex)).get();
+}
+
+TReaderThread& TForm1::ExistingReader(std::int32_t AIndex) const {
+  TReaderThread* const reader = GetReader(AIndex);
+  if (reader == nullptr) {
+    throw std::logic_error("Reader thread #" + std::to_string(AIndex) + " was not created");
+  }
+  return *reader;
+}
+
+void TForm1::SetLabel1Caption(const QString& ACaption) {
+  Label1.setText(ACaption);
+  // The label widens (or narrows) to its text.
+  Label1.adjustSize();
+}
+
+}  // namespace rwdemo

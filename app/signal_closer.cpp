@@ -1,0 +1,88 @@
+#include "app/signal_closer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace rwdemo {
+
+namespace {
+
+// Only lock-free atomics may be touched from a signal handler.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The pipe end the handler writes to; -1 while no closer is alive.
+std::atomic<int> gSignalWriteFd{-1};
+// Handlers still running, possibly on another thread; the closer waits for
+// them before it closes the pipe, so no handler writes to a reused descriptor.
+std::atomic<int> gHandlersRunning{0};
+
+extern "C" void OnCloseSignal(int /*signal*/) {
+  const int savedErrno = errno;
+  gHandlersRunning.fetch_add(1);
+  if (const int fd = gSignalWriteFd.load(); fd >= 0) {
+    const char byte = 1;
+    // A full pipe already holds a pending close; losing this byte is fine.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+  gHandlersRunning.fetch_sub(1);
+  errno = savedErrno;
+}
+
+void InstallHandler(int ASignal, struct sigaction& APrevious) {
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  // Fails only for a signal that cannot be caught, which these two are not.
+  [[maybe_unused]] const int result = ::sigaction(ASignal, &action, &APrevious);
+  assert(result == 0);
+}
+
+}  // namespace
+
+TSignalCloser::TPipe TSignalCloser::MakePipe() {
+  std::array<int, 2> fds{-1, -1};
+  if (::pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::system_error(errno, std::generic_category(), "pipe2");
+  }
+  return TPipe{TUniqueFd(fds[0]), TUniqueFd(fds[1])};
+}
+
+TSignalCloser::TSignalCloser(QWidget& AWindow)
+    : FWindow(AWindow), FPipe(MakePipe()), FNotifier(FPipe.ReadEnd.Get(), QSocketNotifier::Read) {
+  int expected = -1;
+  if (!gSignalWriteFd.compare_exchange_strong(expected, FPipe.WriteEnd.Get())) {
+    throw std::logic_error("only one TSignalCloser may be alive at a time");
+  }
+  QObject::connect(&FNotifier, &QSocketNotifier::activated, &FNotifier, [this] { CloseWindow(); });
+  InstallHandler(SIGINT, FPreviousInterrupt);
+  InstallHandler(SIGTERM, FPreviousTerminate);
+}
+
+TSignalCloser::~TSignalCloser() {
+  ::sigaction(SIGTERM, &FPreviousTerminate, nullptr);
+  ::sigaction(SIGINT, &FPreviousInterrupt, nullptr);
+  gSignalWriteFd.store(-1);
+  // A handler that started before the store may still hold the old fd.
+  while (gHandlersRunning.load() != 0) {
+    std::this_thread::yield();
+  }
+}
+
+void TSignalCloser::CloseWindow() {
+  std::array<char, 16> bytes{};
+  while (::read(FPipe.ReadEnd.Get(), bytes.data(), bytes.size()) > 0) {
+  }
+  FWindow.close();
+}
+
+}  // namespace rwdemo

@@ -1,0 +1,79 @@
+// Helpers shared by the window's tests.
+#pragma once
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QStringList>
+#include <QTimerEvent>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/error_display.h"
+#include "app/form1.h"
+
+namespace rwdemo::test {
+
+// Stands in for the message box: keeps the texts the window would show.
+class TErrorRecorder {
+ public:
+  [[nodiscard]] TErrorDisplay::TShowBox Box() {
+    return [this](const QString& AText) { FTexts.append(AText); };
+  }
+  [[nodiscard]] const QStringList& Texts() const { return FTexts; }
+
+ private:
+  QStringList FTexts;
+};
+
+// One tick delivered as the event loop delivers it, through the window's
+// error handling. Timer1 must be running.
+inline void DeliverTick(TForm1& AForm) {
+  QTimerEvent tick(AForm.Timer1.timerId());
+  QCoreApplication::sendEvent(&AForm.Timer1, &tick);
+}
+
+inline QStringList Lines(const QListWidget& AList) {
+  QStringList lines;
+  for (int row = 0; row < AList.count(); ++row) {
+    lines.append(AList.item(row)->text());
+  }
+  return lines;
+}
+
+// Holds readers between passes, so their buffers stay still while a test
+// compares them with the display. Install Park() as the readers' BeforePause.
+class TReaderParking {
+ public:
+  // Parks the calling reader while the parking is closed.
+  void Park() {
+    std::unique_lock lock(FMutex);
+    if (!FClosed) {
+      return;
+    }
+    ++FParked;
+    FChanged.notify_all();
+    FChanged.wait(lock, [this] { return !FClosed; });
+    --FParked;
+  }
+
+  // Returns once ACount readers are parked, each right after a whole pass.
+  void CloseAndWaitFor(int ACount) {
+    std::unique_lock lock(FMutex);
+    FClosed = true;
+    FChanged.wait(lock, [this, ACount] { return FParked == ACount; });
+  }
+
+  void Open() {
+    const std::lock_guard lock(FMutex);
+    FClosed = false;
+    FChanged.notify_all();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  bool FClosed = false;  // guarded by FMutex
+  int FParked = 0;       // guarded by FMutex
+};
+
+}  // namespace rwdemo::test

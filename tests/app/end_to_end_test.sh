@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# End to end: the real program on a real X server (Xvfb).
+#
+#   end_to_end_test.sh RWDEMO X11_WINDOW_TOOL wm-delete|SIGTERM|SIGINT
+#
+# Starts the program, waits for its window, checks the threads' names, clicks
+# "Randomize" and sees the writer wake, then closes the program the given way
+# and expects exit status 0. Prints how long the window took to appear and the
+# process took to end after the close.
+#
+# The program is another process: the waits below poll what it shows through
+# X and /proc until it holds, with a deadline; no result depends on timing.
+set -euo pipefail
+
+binary=$1
+window_tool=$2
+close_by=$3
+deadline_s=30
+
+work=$(mktemp -d)
+xvfb_pid=''
+app_pid=''
+cleanup() {
+  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Polls "$@" until it succeeds; fails the test after the deadline.
+wait_until() {
+  local what=$1
+  shift
+  local end=$(($(now_ms) + deadline_s * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$end" ] || fail "timed out waiting for $what"
+    sleep 0.02
+  done
+}
+
+# Xvfb picks a free display itself and writes its number once it takes clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t "$deadline_s" display <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+started=$(now_ms)
+"$binary" &
+app_pid=$!
+window=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") || fail "no window appeared"
+visible=$(now_ms)
+
+geometry=$(xwininfo -id "$window")
+grep -q 'Width: 353$' <<<"$geometry" && grep -q 'Height: 501$' <<<"$geometry" ||
+  fail "window is not 353 by 501: $geometry"
+xprop -id "$window" WM_NAME | grep -q '"Form1"' || fail "window title is not Form1"
+
+thread_names() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | sort; }
+all_threads_named() {
+  local names
+  names=$(thread_names)
+  for name in Main Reader#{0..9} Writer; do
+    grep -qx "$name" <<<"$names" || return 1
+  done
+}
+wait_until "the threads Main, Reader#0..Reader#9 and Writer" all_threads_named
+
+writer_task=''
+for task in /proc/"$app_pid"/task/*; do
+  if [ "$(cat "$task/comm")" = Writer ]; then writer_task=$task; fi
+done
+# Once named, the writer's only way to sleep is its wait for a wake-up; from
+# then on its count of voluntary switches moves only when something wakes it.
+writer_waits() { [ "$(awk '{print $3}' "$writer_task/stat")" = S ]; }
+wait_until "the writer to wait for its first wake-up" writer_waits
+switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "$writer_task/status"; }
+before_click=$(switches)
+
+xdotool mousemove --window "$window" 309 20 click 1
+writer_woke() { [ "$(switches)" -gt "$before_click" ]; }
+wait_until "the click to wake the writer" writer_woke
+
+closing=$(now_ms)
+case $close_by in
+  wm-delete) "$window_tool" close "$window" || fail "could not send WM_DELETE_WINDOW" ;;
+  SIGTERM | SIGINT) kill -s "$close_by" "$app_pid" ;;
+  *) fail "unknown way to close: $close_by" ;;
+esac
+status=0
+wait "$app_pid" || status=$?
+exited=$(now_ms)
+app_pid=''
+[ "$status" -eq 0 ] || fail "exit status $status after $close_by"
+
+echo "closed by $close_by, exit status 0"
+echo "start to visible window: $((visible - started)) ms"
+echo "close to process exit: $((exited - closing)) ms"

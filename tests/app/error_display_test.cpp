@@ -1,0 +1,68 @@
+// The error display: shows what escaped a handler, one box at a time, and
+// does not repeat itself.
+#include <QTest>
+#include <stdexcept>
+
+#include "app/error_display.h"
+
+namespace rwdemo::test {
+
+class TErrorDisplayTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheTextOfWhatEscapedAndGoesOn() {
+    QStringList shown;
+    TErrorDisplay display([&](const QString& AText) { shown.append(AText); });
+    bool ranAfter = false;
+    display.Run([] { throw std::runtime_error("Thread creation failed"); });
+    display.Run([&] { ranAfter = true; });
+    display.Run([] { throw 42; });
+    QCOMPARE(shown, QStringList({QStringLiteral("Thread creation failed"),
+                                 QStringLiteral("Unknown error")}));
+    QVERIFY(ranAfter);
+  }
+
+  // The box's modal loop keeps the timer ticking; errors raised meanwhile
+  // must not stack boxes on top of it.
+  void dropsErrorsRaisedWhileABoxIsOpen() {
+    QStringList shown;
+    TErrorDisplay* self = nullptr;
+    TErrorDisplay display([&](const QString& AText) {
+      shown.append(AText);
+      self->Show(QStringLiteral("raised while the box is open"));
+    });
+    self = &display;
+    display.Show(QStringLiteral("first"));
+    display.Show(QStringLiteral("second"));
+    QCOMPARE(shown, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+  }
+
+  void showsARepeatedErrorOnceUntilAnotherComes() {
+    QStringList shown;
+    TErrorDisplay display([&](const QString& AText) { shown.append(AText); });
+    for (const char* text : {"a", "a", "a", "b", "a"}) {
+      display.Show(QString::fromLatin1(text));
+    }
+    QCOMPARE(shown, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}));
+  }
+
+  void aBoxThatFailsDoesNotSilenceTheNext() {
+    QStringList shown;
+    bool fail = true;
+    TErrorDisplay display([&](const QString& AText) {
+      if (std::exchange(fail, false)) {
+        throw std::runtime_error("no memory for the box");
+      }
+      shown.append(AText);
+    });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, display.Show(QStringLiteral("first")));
+    display.Show(QStringLiteral("second"));
+    QCOMPARE(shown, QStringList({QStringLiteral("second")}));
+  }
+};
+
+}  // namespace rwdemo::test
+
+QTEST_MAIN(rwdemo::test::TErrorDisplayTest)
+#include "error_display_test.moc"

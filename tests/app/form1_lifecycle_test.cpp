@@ -1,0 +1,212 @@
+// The window's lifecycle: what FormCreate starts, what a click does, the
+// order of the teardown, and how the window copes when FormCreate fails.
+#include <pthread.h>
+
+#include <QTest>
+#include <array>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app_test_support.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+
+namespace rwdemo::test {
+
+namespace {
+
+std::string CurrentThreadName() {
+  std::array<char, 16> name{};
+  pthread_getname_np(pthread_self(), name.data(), name.size());
+  return name.data();
+}
+
+// What a worker saw of the window as its thread ended.
+struct TThreadEnd {
+  std::string Name;
+  bool StoreExisted;
+  bool WindowHidden;
+};
+
+// Collects one TThreadEnd per worker. Install Hook() as a BeforePause: it
+// plants a thread_local whose destructor runs as the worker's thread ends,
+// before WaitFor can return for it.
+class TThreadEndLog {
+ public:
+  void SetForm(const TForm1* AForm) { FForm = AForm; }
+
+  std::function<void()> Hook() {
+    return [this] { thread_local const TRecorder recorder(*this); };
+  }
+
+  std::vector<TThreadEnd> Ends() {
+    const std::lock_guard lock(FMutex);
+    return FEnds;
+  }
+
+ private:
+  struct TRecorder {
+    explicit TRecorder(TThreadEndLog& ALog) : Log(ALog) {}
+    TRecorder(const TRecorder&) = delete;
+    TRecorder& operator=(const TRecorder&) = delete;
+    ~TRecorder() { Log.Record(); }
+    TThreadEndLog& Log;
+  };
+
+  void Record() {
+    bool storeExists = true;
+    try {
+      static_cast<void>(FForm->GetSharedData());
+    } catch (const std::logic_error&) {
+      storeExists = false;
+    }
+    const std::lock_guard lock(FMutex);
+    FEnds.push_back({CurrentThreadName(), storeExists, FForm->isHidden()});
+  }
+
+  // Set before the teardown; the teardown's stop requests publish it.
+  const TForm1* FForm = nullptr;
+  std::mutex FMutex;
+  std::vector<TThreadEnd> FEnds;
+};
+
+}  // namespace
+
+class TForm1LifecycleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { FailThreadStartsForTesting(0); }
+
+  void formCreateNamesMainAndStartsStoreReadersAndWriter() {
+    TForm1 form;
+    QCOMPARE(CurrentThreadName(), std::string("Main"));
+    QVERIFY(form.GetWriter() != nullptr);
+    for (std::int32_t i = 0; i < kReaderCount; ++i) {
+      TReaderThread* reader = form.GetReader(i);
+      QVERIFY(reader != nullptr);
+      QCOMPARE(reader->GetIndex(), i);
+      // Running: each makes passes over the store.
+      reader->GetPasses().WaitFor(1);
+    }
+    QCOMPARE(form.GetDisplayIndex(), 0);
+  }
+
+  // A click only wakes the writer: it returns while the fill is held up, and
+  // so do further clicks and a tick (the tick never waits for the store).
+  void clicksReturnWhileTheWriterIsStillFilling() {
+    TEvent writerFilling;
+    std::latch letWriterFinish(1);
+    TForm1Seams seams;
+    seams.Writer.DuringPass = [&](std::span<const double>) {
+      writerFilling.SetEvent();
+      letWriterFinish.wait();
+    };
+    TErrorRecorder errors;
+    seams.ShowError = errors.Box();
+    TForm1 form(std::move(seams));
+    form.Timer1.stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QTest::mouseClick(&form.Button1, Qt::LeftButton);
+    writerFilling.WaitFor();
+    for (int click = 0; click < 5; ++click) {
+      QTest::mouseClick(&form.Button1, Qt::LeftButton);
+    }
+    form.Timer1Timer();
+    QCOMPARE(form.ListBox1.count(), 100);
+    QCOMPARE(form.GetWriter()->GetPasses().Get(), std::uint64_t{0});
+
+    letWriterFinish.count_down();
+    form.GetWriter()->GetPasses().WaitFor(1);
+    QVERIFY(errors.Texts().isEmpty());
+  }
+
+  // The writer first, then readers 0 to 9 one at a time, then the store,
+  // all with the window already hidden.
+  void teardownStopsWriterThenEachReaderThenStore() {
+    TThreadEndLog log;
+    TForm1Seams seams;
+    seams.Readers.BeforePause = log.Hook();
+    seams.Writer.BeforePause = log.Hook();
+    auto form = std::make_unique<TForm1>(std::move(seams));
+    log.SetForm(form.get());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // Every worker must have run its body for its end to be seen.
+    form->Button1Click();
+    form->GetWriter()->GetPasses().WaitFor(1);
+    for (std::int32_t i = 0; i < kReaderCount; ++i) {
+      form->GetReader(i)->GetPasses().WaitFor(1);
+    }
+    QVERIFY(log.Ends().empty());
+
+    form.reset();
+
+    const std::vector<TThreadEnd> ends = log.Ends();
+    QCOMPARE(ends.size(), std::size_t{11});
+    QCOMPARE(ends[0].Name, std::string("Writer"));
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+      QCOMPARE(ends[i].Name, "Reader#" + std::to_string(i - 1));
+    }
+    for (const TThreadEnd& end : ends) {
+      QVERIFY2(end.StoreExisted, end.Name.c_str());
+      QVERIFY2(end.WindowHidden, end.Name.c_str());
+    }
+  }
+
+  void teardownFreesTheStoreLast() {
+    TForm1 form;
+    form.FormDestroy();
+    QVERIFY(form.GetWriter() == nullptr);
+    for (std::int32_t i = 0; i < kReaderCount; ++i) {
+      QVERIFY(form.GetReader(i) == nullptr);
+    }
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, static_cast<void>(form.GetSharedData()));
+  }
+
+  // The first reader cannot be started: the error is shown, the window still
+  // opens, and a click, a tick and the teardown touch nothing missing.
+  void afterAFailedFormCreateTheWindowGoesOn() {
+    TErrorRecorder errors;
+    TForm1Seams seams;
+    seams.ShowError = errors.Box();
+    FailThreadStartsForTesting(1);
+    auto form = std::make_unique<TForm1>(std::move(seams));
+    QCOMPARE(errors.Texts().size(), 1);
+    QVERIFY2(errors.Texts()[0].contains(QStringLiteral("Thread creation failed")),
+             qPrintable(errors.Texts()[0]));
+    QVERIFY(form->GetReader(0) == nullptr);
+    QVERIFY(form->GetWriter() == nullptr);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QTest::mouseClick(&form->Button1, Qt::LeftButton);
+    QCOMPARE(errors.Texts().size(), 2);
+    QVERIFY2(errors.Texts()[1].contains(QStringLiteral("writer")), qPrintable(errors.Texts()[1]));
+
+    DeliverTick(*form);
+    QCOMPARE(errors.Texts().size(), 3);
+    QVERIFY2(errors.Texts()[2].contains(QStringLiteral("#0")), qPrintable(errors.Texts()[2]));
+    // A failed tick does not move on, and leaves the display as it was.
+    QCOMPARE(form->GetDisplayIndex(), 0);
+    QCOMPARE(form->Label1.text(), QStringLiteral("Label1"));
+    QCOMPARE(form->ListBox1.count(), 0);
+    QVERIFY(form->Timer1.isActive());
+
+    form.reset();
+    QCOMPARE(errors.Texts().size(), 3);
+  }
+};
+
+}  // namespace rwdemo::test
+
+QTEST_MAIN(rwdemo::test::TForm1LifecycleTest)
+#include "form1_lifecycle_test.moc"
