@@ -55,6 +55,9 @@ TOptions ParseOptions(int AArgc, char** AArgv) {
   TOptions options;
   for (int i = 1; i < AArgc; ++i) {
     const std::string flag = AArgv[i];
+    if (flag == "--help" || flag == "-h") {
+      Usage("measures ten readers and one writer on each lock in turn");
+    }
     if (i + 1 >= AArgc) {
       Usage("missing value");
     }
