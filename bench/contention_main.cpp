@@ -116,6 +116,7 @@ struct TSummary {
   double HoldP99 = 0;
   double ReaderP99 = 0;
   double ReaderMax = 0;
+  double ReaderLockMax = -1;  // negative: not measured in this mode
   double PassesPerSecond = 0;
   double FillsPerSecond = 0;
   std::uint64_t Fills = 0;
@@ -144,6 +145,9 @@ TSummary Summarise(const std::string& ALock, const TContentionResult& AResult) {
   summary.HoldP99 = Microseconds(Percentile(AResult.WriterHoldsNs, 0.99));
   summary.ReaderP99 = Microseconds(AResult.ReaderWaitsNs.Percentile(0.99));
   summary.ReaderMax = Microseconds(AResult.ReaderWaitsNs.Max());
+  if (AResult.ReaderLockWaitsNs.Count() != 0) {
+    summary.ReaderLockMax = Microseconds(AResult.ReaderLockWaitsNs.Max());
+  }
   summary.PassesPerSecond = static_cast<double>(AResult.ReaderPasses) / AResult.Seconds;
   summary.FillsPerSecond = static_cast<double>(AResult.Fills) / AResult.Seconds;
   summary.Fills = AResult.Fills;
@@ -163,6 +167,13 @@ void PrintTable(const TContentionMode& AMode, const TOptions& AOptions,
                 s.Lock.c_str(), static_cast<unsigned long long>(s.Fills), s.WriterP50, s.WriterP99,
                 s.WriterMax, s.HoldP99, s.ReaderP99, s.ReaderMax, s.PassesPerSecond,
                 s.FillsPerSecond, static_cast<unsigned long long>(s.Torn));
+  }
+  if (ASummaries.front().ReaderLockMax >= 0) {
+    std::printf("longest reader wait less its time runnable but waiting for a CPU:");
+    for (const TSummary& s : ASummaries) {
+      std::printf(" %s %.1f us;", s.Lock.c_str(), s.ReaderLockMax);
+    }
+    std::printf("\n");
   }
   // The store's lock over each peer: below 1 is better for waits, above 1 for passes.
   const TSummary& store = ASummaries.front();
@@ -194,7 +205,7 @@ int Main(int AArgc, char** AArgv) {
     csv.open(options.CsvPath);
     csv << "mode,lock,seconds,fills,writer_p50_us,writer_p99_us,writer_max_us,hold_p99_us,"
            "reader_p99_us,"
-           "reader_max_us,reader_passes_per_s,fills_per_s,torn_passes\n";
+           "reader_max_us,reader_lock_max_us,reader_passes_per_s,fills_per_s,torn_passes\n";
   }
   const std::vector<TLockUnderTest> locks = ChosenLocks(options);
   bool torn = false;
@@ -225,8 +236,8 @@ int Main(int AArgc, char** AArgv) {
       if (csv.is_open()) {
         csv << mode.Name << ',' << s.Lock << ',' << options.Seconds * options.Rounds << ','
             << s.Fills << ',' << s.WriterP50 << ',' << s.WriterP99 << ',' << s.WriterMax << ','
-            << s.HoldP99 << ',' << s.ReaderP99 << ',' << s.ReaderMax << ',' << s.PassesPerSecond
-            << ',' << s.FillsPerSecond << ',' << s.Torn << '\n';
+            << s.HoldP99 << ',' << s.ReaderP99 << ',' << s.ReaderMax << ',' << s.ReaderLockMax
+            << ',' << s.PassesPerSecond << ',' << s.FillsPerSecond << ',' << s.Torn << '\n';
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bench/lock_peers.h"
+#include "bench/run_queue_clock.h"
 #include "platform/random.h"
 
 namespace rwdemo::bench {
@@ -38,6 +39,7 @@ struct TStore {
 
 struct TReaderTally {
   TLatencyHistogram Waits;
+  TLatencyHistogram LockWaits;
   std::uint64_t Passes = 0;
   std::uint64_t Torn = 0;
 };
@@ -47,15 +49,22 @@ void ReaderLoop(TStore<TLock>& AStore, const TContentionMode& AMode, std::latch&
                 const std::atomic<bool>& AStop, TReaderTally& ATally) {
   std::mutex section;  // the reader's own buffer lock, as in the program
   std::array<double, kSamples> buffer{};
+  const TRunQueueClock runQueue;
   AStart.arrive_and_wait();
   while (!AStop.load(std::memory_order_relaxed)) {
     if (AMode.ReaderPause.count() > 0) {
       std::this_thread::sleep_for(AMode.ReaderPause);
     }
+    const std::uint64_t queuedBefore = AMode.SplitRunQueueDelay ? runQueue.WaitedNs() : 0;
     const TClock::time_point asked = TClock::now();
     {
       const std::shared_lock token(AStore.Lock);
-      ATally.Waits.Add(Nanoseconds(TClock::now() - asked));
+      const std::uint64_t waited = Nanoseconds(TClock::now() - asked);
+      ATally.Waits.Add(waited);
+      if (AMode.SplitRunQueueDelay) {
+        const std::uint64_t queued = runQueue.WaitedNs() - queuedBefore;
+        ATally.LockWaits.Add(waited > queued ? waited - queued : 0);
+      }
       const std::lock_guard guard(section);
       TRandomDraws draws;
       for (double& sample : buffer) {
@@ -122,6 +131,7 @@ TContentionResult Run(const TContentionMode& AMode, std::chrono::milliseconds AD
   }  // joins every thread
   for (const TReaderTally& tally : tallies) {
     result.ReaderWaitsNs.Merge(tally.Waits);
+    result.ReaderLockWaitsNs.Merge(tally.LockWaits);
     result.ReaderPasses += tally.Passes;
     result.TornPasses += tally.Torn;
   }
@@ -142,7 +152,7 @@ const std::vector<TContentionMode>& ContentionModes() {
       {"writer_every_1ms", "readers back to back, writer woken every 1 ms", microseconds{0},
        microseconds{1000}},
       {"writer_back_to_back", "readers and writer both back to back", microseconds{0},
-       microseconds{0}},
+       microseconds{0}, true},
       {"readers_10ms", "readers pausing 10 ms (the program), writer woken every 1 ms",
        microseconds{10000}, microseconds{1000}},
   };
@@ -163,6 +173,7 @@ void TContentionResult::Merge(const TContentionResult& AOther) {
   WriterHoldsNs.insert(WriterHoldsNs.end(), AOther.WriterHoldsNs.begin(),
                        AOther.WriterHoldsNs.end());
   ReaderWaitsNs.Merge(AOther.ReaderWaitsNs);
+  ReaderLockWaitsNs.Merge(AOther.ReaderLockWaitsNs);
   ReaderPasses += AOther.ReaderPasses;
   Fills += AOther.Fills;
   TornPasses += AOther.TornPasses;

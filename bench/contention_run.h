@@ -24,17 +24,24 @@ struct TContentionMode {
   std::chrono::microseconds ReaderPause;
   // Pause after each fill; zero refills back to back.
   std::chrono::microseconds WriterPause;
+  // Also time each reader wait without the time the reader spent runnable
+  // but not running (costs two system calls per pass).
+  bool SplitRunQueueDelay = false;
 };
 
 // The three modes: readers back to back with the writer woken every 1 ms; the
-// writer refilling back to back (readers still back to back); the program's
-// own 10 ms readers with the writer woken every 1 ms.
+// writer refilling back to back (readers still back to back; reader waits
+// also split from the time spent waiting for a CPU); the program's own 10 ms
+// readers with the writer woken every 1 ms.
 const std::vector<TContentionMode>& ContentionModes();
 
 struct TContentionResult {
   std::vector<std::uint64_t> WriterWaitsNs;  // one per fill, in order
   std::vector<std::uint64_t> WriterHoldsNs;  // each fill's time under the lock
   TLatencyHistogram ReaderWaitsNs;
+  // The same waits less the reader's time waiting for a CPU, in the modes
+  // that split it out; empty otherwise.
+  TLatencyHistogram ReaderLockWaitsNs;
   std::uint64_t ReaderPasses = 0;
   std::uint64_t Fills = 0;
   std::uint64_t TornPasses = 0;
