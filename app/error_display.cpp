@@ -1,5 +1,6 @@
 #include "app/error_display.h"
 
+#include <QtGlobal>
 #include <exception>
 #include <utility>
 
@@ -18,6 +19,8 @@ void TErrorDisplay::Run(const std::function<void()>& AHandler) {
 }
 
 void TErrorDisplay::Show(const QString& AText) {
+  // Every error reaches the log, also those the box leaves out below.
+  qWarning("rwdemo: error: %s", qUtf8Printable(AText));
   if (FShowing || AText == FLastShown) {
     return;
   }

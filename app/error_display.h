@@ -4,6 +4,7 @@
 // One box at a time: an error raised while a box is open (its modal loop keeps
 // the timer ticking) is dropped, and so is a repeat of the error shown last,
 // so a fault that comes back on every tick does not bury the user in boxes.
+// Every error, shown or not, is also written to the log (stderr).
 #pragma once
 
 #include <QString>

@@ -47,6 +47,17 @@ class TErrorDisplayTest : public QObject {
     QCOMPARE(shown, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}));
   }
 
+  // A box left out loses nothing: the log has every error, in order.
+  void logsEveryErrorAlsoThoseNotShown() {
+    TErrorDisplay display([](const QString&) {});
+    for (const char* text : {"a", "a", "b"}) {
+      QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("rwdemo: error: ") + text));
+    }
+    for (const char* text : {"a", "a", "b"}) {
+      display.Show(QString::fromLatin1(text));
+    }
+  }
+
   void aBoxThatFailsDoesNotSilenceTheNext() {
     QStringList shown;
     bool fail = true;
