@@ -137,7 +137,7 @@ def plot(results, root, rows):
         return None
     png = os.path.join(out_dir, "writer_wait.png")
     script = [
-        'set terminal pngcairo size 960,600 font "DejaVu Sans,10"',
+        'set terminal pngcairo size 960,640 font "DejaVu Sans,10"',
         f"set output '{png}'",
         "set logscale xy",
         "set format x '10^{%L}'",
@@ -145,7 +145,8 @@ def plot(results, root, rows):
         "set xrange [0.01:*]",
         "set yrange [*:1.5]",
         "set grid xtics ytics mxtics",
-        "set key below box",
+        "set bmargin 8",
+        "set key at screen 0.5, screen 0.02 center bottom horizontal maxcols 2 box",
         "set xlabel 'writer wait from asking to grant (us)'",
         "set ylabel 'fraction of waits at least this long'",
         "set title \"Writer waits: ten readers passing back to back, writer woken every 1 ms\"",
@@ -239,9 +240,12 @@ def main():
 
     r4 = c(MODE_B2B, "store", "reader_max_us")
     add(f"| reader wait while the writer refills back to back | max at most 5 ms | "
-        f"**{fmt_us(r4)}** (p99 {fmt_us(c(MODE_B2B, 'store', 'reader_p99_us'))}; the fill's "
-        f"own hold p99 {fmt_us(c(MODE_B2B, 'store', 'hold_p99_us'))}) | "
-        + ", ".join(f"{SHORT[k]} {fmt_us(c(MODE_B2B, k, 'reader_max_us'))}"
+        f"**{fmt_us(r4)}** (p99 {fmt_us(c(MODE_B2B, 'store', 'reader_p99_us'))}; less the time "
+        f"the reader was runnable but waiting for a CPU, max "
+        f"{fmt_us(c(MODE_B2B, 'store', 'reader_lock_max_us'))}; the fill's own hold p99 "
+        f"{fmt_us(c(MODE_B2B, 'store', 'hold_p99_us'))}) | "
+        + ", ".join(f"{SHORT[k]} {fmt_us(c(MODE_B2B, k, 'reader_max_us'))} "
+                    f"({fmt_us(c(MODE_B2B, k, 'reader_lock_max_us'))} less CPU waits)"
                     for k in ("glibc_writer_pref", "absl_Mutex", "QReadWriteLock"))
         + f" | {verdict(r4 <= 5000)} |")
 
@@ -296,8 +300,11 @@ def main():
     add("its own mutex, and copies 100 values at drawn indices; a fill draws and stores")
     add("all 10000. Every fill stamps its values; a reader pass that sees two stamps is")
     add("torn (a lock that let a reader in during a fill) and must never happen.")
-    add("`hold p99` is the fill's own time under the write lock: on a loaded machine the")
-    add("writer is preempted while it holds the lock, and every waiter waits that long too.")
+    add("`fill hold p99` is the fill's own time under the write lock: on a loaded machine")
+    add("the writer is preempted while it holds the lock, and every waiter waits that long")
+    add("too. With eleven busy threads on two cores a thread that a lock has let in may")
+    add("still wait for a CPU; where the writer refills back to back, each reader wait is")
+    add("also shown less that time (the kernel's per-thread run-queue delay).")
     add("")
     for mode, title in (
         (MODE_1MS, "Readers back to back, writer woken every 1 ms"),
@@ -306,9 +313,11 @@ def main():
     ):
         add(f"### {title}")
         add("")
+        split = c(mode, "store", "reader_lock_max_us") >= 0
         add("| lock | fills | writer wait p50 | p99 | max | fill hold p99 | reader wait p99 | max "
-            "| reader passes/s | fills/s | torn | passes vs shared_mutex | writer p99 vs glibc |")
-        add("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+            + ("| max less CPU waits " if split else "")
+            + "| reader passes/s | fills/s | torn | passes vs shared_mutex | writer p99 vs glibc |")
+        add("|---" * (14 if split else 13) + "|")
         for lock in LOCKS:
             if (mode, lock) not in rows:
                 continue
@@ -319,7 +328,8 @@ def main():
                 f"| {fmt_us(c(mode, lock, 'hold_p99_us'))} "
                 f"| {fmt_us(c(mode, lock, 'reader_p99_us'))} "
                 f"| {fmt_us(c(mode, lock, 'reader_max_us'))} "
-                f"| {c(mode, lock, 'reader_passes_per_s'):,.0f} "
+                + (f"| {fmt_us(c(mode, lock, 'reader_lock_max_us'))} " if split else "")
+                + f"| {c(mode, lock, 'reader_passes_per_s'):,.0f} "
                 f"| {c(mode, lock, 'fills_per_s'):,.0f} "
                 f"| {c(mode, lock, 'torn_passes'):.0f} "
                 f"| {fmt_ratio(ratio(c(mode, lock, 'reader_passes_per_s'), c(mode, 'std_shared_mutex', 'reader_passes_per_s')))} "
