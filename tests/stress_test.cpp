@@ -1,0 +1,253 @@
+// Stress: the real ten readers and the real writer under load, for a bounded
+// time (2 s, or RWDEMO_STRESS_SECONDS).
+//
+// The readers make their passes back to back (no pause), another thread
+// wakes the writer without a break, and the test's main thread plays the
+// display: it copies one reader's buffer after another under the reader's
+// section. The writer stamps every value of its fill with the fill's number
+// (while it still holds the write token, after its own random values), so a
+// pass, or a copy of a pass, that holds two different values mixed two fills.
+// Fails on any mixed pass or copy, on a reader that sees an older fill after
+// a newer one, and on a writer that completes no fill for 30 s while the
+// readers keep coming (starved: the watchdog stops the test).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "workers/reader_thread.h"
+#include "workers/writer_thread.h"
+
+namespace rwdemo {
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr std::int32_t kReaders = 10;
+constexpr std::chrono::seconds kStarvedAfter{30};
+
+// A store the test's writer can stamp while it holds the write token.
+class TStampedStore : public TSharedData {
+ public:
+  void Stamp(double AFill) {
+    FLock.AssertWriterHeld();
+    FData.fill(AFill);
+  }
+};
+
+class TStampedOwner : public TSharedDataOwner {
+ public:
+  TStampedOwner() { FData = std::make_unique<TStampedStore>(); }
+  TStampedOwner(const TStampedOwner&) = delete;
+  TStampedOwner& operator=(const TStampedOwner&) = delete;
+  TStampedOwner(TStampedOwner&&) = delete;
+  TStampedOwner& operator=(TStampedOwner&&) = delete;
+  ~TStampedOwner() = default;
+
+  [[nodiscard]] TStampedStore& Store() const { return static_cast<TStampedStore&>(*FData); }
+};
+
+// The longest of the durations it was given, from any thread.
+class TWorst {
+ public:
+  void Note(TClock::duration AValue) {
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(AValue).count();
+    std::int64_t worst = FNs.load(std::memory_order_relaxed);
+    while (ns > worst && !FNs.compare_exchange_weak(worst, ns, std::memory_order_relaxed)) {
+    }
+  }
+  [[nodiscard]] double Milliseconds() const {
+    return static_cast<double>(FNs.load(std::memory_order_relaxed)) / 1e6;
+  }
+
+ private:
+  std::atomic<std::int64_t> FNs{0};
+};
+
+// Aborts the test with a message when Kick() is not called for ALimit.
+class TWatchdog {
+ public:
+  TWatchdog(std::chrono::seconds ALimit, const char* AMessage)
+      : FThread([this, ALimit, AMessage] {
+          std::unique_lock lock(FMutex);
+          for (;;) {
+            const std::uint64_t seen = FKicks;
+            if (!FChanged.wait_for(lock, ALimit, [&] { return FStopped || FKicks != seen; })) {
+              std::fprintf(stderr, "FAIL: %s\n", AMessage);
+              std::abort();
+            }
+            if (FStopped) {
+              return;
+            }
+          }
+        }) {}
+  TWatchdog(const TWatchdog&) = delete;
+  TWatchdog& operator=(const TWatchdog&) = delete;
+  TWatchdog(TWatchdog&&) = delete;
+  TWatchdog& operator=(TWatchdog&&) = delete;
+  ~TWatchdog() {
+    {
+      const std::lock_guard lock(FMutex);
+      FStopped = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+
+  void Kick() {
+    {
+      const std::lock_guard lock(FMutex);
+      ++FKicks;
+    }
+    FChanged.notify_all();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::uint64_t FKicks = 0;  // guarded by FMutex
+  bool FStopped = false;     // guarded by FMutex
+  std::thread FThread;
+};
+
+std::chrono::milliseconds StressDuration() {
+  const char* text = std::getenv("RWDEMO_STRESS_SECONDS");
+  const double seconds = text != nullptr ? std::strtod(text, nullptr) : 2.0;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(std::max(seconds, 0.1) * 1000));
+}
+
+bool SingleFill(std::span<const double> ASamples) {
+  return std::all_of(ASamples.begin(), ASamples.end(),
+                     [&](double AValue) { return AValue == ASamples[0]; });
+}
+
+// What the workers saw; each reader writes only its own slots.
+struct TObservations {
+  std::atomic<std::uint64_t> PassesChecked{0};
+  std::atomic<std::uint64_t> MixedPasses{0};
+  std::atomic<std::uint64_t> OlderFills{0};
+  std::array<double, kReaders> LastFill{};
+  std::array<TClock::time_point, kReaders> PauseStarted{};
+  TWorst ReaderWait;
+  std::atomic<double> FillNumber{0.0};
+  TClock::time_point WriterWaitStarted;  // the writer's thread only
+  TWorst WriterWait;
+};
+
+TWorkerSeams ReaderSeams(TObservations& AObserved, std::int32_t AIndex) {
+  const auto slot = static_cast<std::size_t>(AIndex);
+  TWorkerSeams seams;
+  seams.Pause = std::chrono::milliseconds(0);
+  seams.BeforePause = [&AObserved, slot] { AObserved.PauseStarted[slot] = TClock::now(); };
+  seams.DuringPass = [&AObserved, slot](std::span<const double> ASamples) {
+    AObserved.ReaderWait.Note(TClock::now() - AObserved.PauseStarted[slot]);
+    AObserved.PassesChecked.fetch_add(1, std::memory_order_relaxed);
+    if (!SingleFill(ASamples)) {
+      AObserved.MixedPasses.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    if (ASamples[0] < AObserved.LastFill[slot]) {
+      AObserved.OlderFills.fetch_add(1, std::memory_order_relaxed);
+    }
+    AObserved.LastFill[slot] = ASamples[0];
+  };
+  return seams;
+}
+
+TWorkerSeams WriterSeams(TObservations& AObserved, TStampedStore& AStore) {
+  TWorkerSeams seams;
+  seams.BeforePause = [&AObserved] { AObserved.WriterWaitStarted = TClock::now(); };
+  seams.DuringPass = [&AObserved, &AStore](std::span<const double>) {
+    // From the wait for a wake-up to a finished fill: the event, the lock, the fill.
+    AObserved.WriterWait.Note(TClock::now() - AObserved.WriterWaitStarted);
+    const double fill = AObserved.FillNumber.load(std::memory_order_relaxed) + 1;
+    AStore.Stamp(fill);
+    AObserved.FillNumber.store(fill, std::memory_order_relaxed);
+  };
+  return seams;
+}
+
+TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
+  TStampedOwner owner;
+  TObservations observed;
+  std::vector<std::unique_ptr<TReaderThread>> readers;
+  readers.reserve(kReaders);
+  for (std::int32_t i = 0; i < kReaders; ++i) {
+    readers.push_back(std::make_unique<TReaderThread>(owner, i, ReaderSeams(observed, i)));
+  }
+  TWriterThread writer(owner, WriterSeams(observed, owner.Store()));
+
+  std::atomic<bool> stopHammer{false};
+  std::uint64_t wakeUps = 0;
+  std::thread hammer([&] {
+    while (!stopHammer.load(std::memory_order_relaxed)) {
+      writer.WakeUp();
+      ++wakeUps;
+    }
+  });
+
+  // The display: one tick per fill, each copying the next reader's buffer.
+  std::uint64_t ticks = 0;
+  std::uint64_t mixedCopies = 0;
+  {
+    TWatchdog starved(kStarvedAfter, "the writer completed no fill: starved by the readers");
+    const TClock::time_point end = TClock::now() + StressDuration();
+    while (TClock::now() < end) {
+      TReaderData& data = readers[ticks % kReaders]->GetData();
+      std::array<double, kSamplesPerPass> copy{};
+      {
+        const TCriticalSectionGuard section(data.FDataSection);
+        copy = data.FData;
+      }
+      mixedCopies += SingleFill(copy) ? 0 : 1;
+      ++ticks;
+      writer.GetPasses().WaitFor(writer.GetPasses().Get() + 1);
+      starved.Kick();
+    }
+  }
+
+  stopHammer = true;
+  hammer.join();
+  writer.Terminate();
+  writer.WaitFor();
+  std::uint64_t minReaderPasses = UINT64_MAX;
+  for (auto& reader : readers) {
+    reader->Terminate();
+    reader->WaitFor();
+    minReaderPasses = std::min(minReaderPasses, reader->GetPasses().Get());
+  }
+
+  const std::uint64_t fills = writer.GetPasses().Get();
+  std::printf(
+      "stress: %.1f s, %llu reader passes checked (fewest by one reader: %llu), %llu fills, "
+      "%llu wake-ups, %llu display copies\n"
+      "        worst writer wait-to-filled %.3f ms, worst reader pause-to-samples %.3f ms\n",
+      static_cast<double>(StressDuration().count()) / 1000.0,
+      static_cast<unsigned long long>(observed.PassesChecked.load()),
+      static_cast<unsigned long long>(minReaderPasses), static_cast<unsigned long long>(fills),
+      static_cast<unsigned long long>(wakeUps), static_cast<unsigned long long>(ticks),
+      observed.WriterWait.Milliseconds(), observed.ReaderWait.Milliseconds());
+
+  EXPECT_EQ(observed.MixedPasses.load(), 0U);
+  EXPECT_EQ(observed.OlderFills.load(), 0U);
+  EXPECT_EQ(mixedCopies, 0U);
+  // Every tick waited for a fill: the writer kept getting in.
+  EXPECT_GE(fills, ticks);
+  // And the readers kept going while it did.
+  EXPECT_GT(minReaderPasses, 0U);
+}
+
+}  // namespace
+}  // namespace rwdemo
