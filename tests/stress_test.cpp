@@ -27,11 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/watchdog.h"
 #include "workers/reader_thread.h"
 #include "workers/writer_thread.h"
 
 namespace rwdemo {
 namespace {
+
+using test::TWatchdog;
 
 using TClock = std::chrono::steady_clock;
 
@@ -74,52 +77,6 @@ class TWorst {
 
  private:
   std::atomic<std::int64_t> FNs{0};
-};
-
-// Aborts the test with a message when Kick() is not called for ALimit.
-class TWatchdog {
- public:
-  TWatchdog(std::chrono::seconds ALimit, const char* AMessage)
-      : FThread([this, ALimit, AMessage] {
-          std::unique_lock lock(FMutex);
-          for (;;) {
-            const std::uint64_t seen = FKicks;
-            if (!FChanged.wait_for(lock, ALimit, [&] { return FStopped || FKicks != seen; })) {
-              std::fprintf(stderr, "FAIL: %s\n", AMessage);
-              std::abort();
-            }
-            if (FStopped) {
-              return;
-            }
-          }
-        }) {}
-  TWatchdog(const TWatchdog&) = delete;
-  TWatchdog& operator=(const TWatchdog&) = delete;
-  TWatchdog(TWatchdog&&) = delete;
-  TWatchdog& operator=(TWatchdog&&) = delete;
-  ~TWatchdog() {
-    {
-      const std::lock_guard lock(FMutex);
-      FStopped = true;
-    }
-    FChanged.notify_all();
-    FThread.join();
-  }
-
-  void Kick() {
-    {
-      const std::lock_guard lock(FMutex);
-      ++FKicks;
-    }
-    FChanged.notify_all();
-  }
-
- private:
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::uint64_t FKicks = 0;  // guarded by FMutex
-  bool FStopped = false;     // guarded by FMutex
-  std::thread FThread;
 };
 
 std::chrono::milliseconds StressDuration() {
