@@ -61,13 +61,17 @@ TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   EXPECT_EQ(writer.GetPasses().Get(), 11U);
 }
 
-TEST(WriterThreadTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
+// However many wake-ups come during a fill, they merge into one more pass:
+// the wake-up is one flag, never a queue that grows.
+class WakeUpMergeTest : public testing::TestWithParam<int> {};
+
+TEST_P(WakeUpMergeTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
   TTestOwner owner;
   TPassGate gate;
   TWriterThread writer(owner, gate.Seams());
   writer.WakeUp();
   gate.Entered.wait();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < GetParam(); ++i) {
     writer.WakeUp();
   }
   gate.Release.SetEvent();
@@ -77,6 +81,8 @@ TEST(WriterThreadTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
   // Pass 1, the one merged pass, and Terminate's.
   EXPECT_EQ(writer.GetPasses().Get(), 3U);
 }
+
+INSTANTIATE_TEST_SUITE_P(WriterThreadTest, WakeUpMergeTest, testing::Values(5, 100000));
 
 TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   TTestOwner owner;

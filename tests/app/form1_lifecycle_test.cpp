@@ -4,9 +4,11 @@
 
 #include <QTest>
 #include <array>
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,6 +171,50 @@ class TForm1LifecycleTest : public QObject {
       QVERIFY(form.GetReader(i) == nullptr);
     }
     QVERIFY_THROWS_EXCEPTION(std::logic_error, static_cast<void>(form.GetSharedData()));
+  }
+
+  // A pass that throws ends only its own worker, quietly: the write token
+  // and the reader's section are given back, the other readers and the
+  // display go on, and the teardown still stops everything.
+  void aFailedPassEndsOnlyItsWorker() {
+    std::atomic<bool> oneReaderFailed{false};
+    std::string failedReader;  // written before Failed is set
+    TEvent failed;
+    TErrorRecorder errors;
+    TForm1Seams seams;
+    seams.ShowError = errors.Box();
+    seams.Writer.DuringPass = [](std::span<const double>) {
+      throw std::runtime_error("fill failed");
+    };
+    seams.Readers.DuringPass = [&](std::span<const double>) {
+      if (!oneReaderFailed.exchange(true)) {
+        failedReader = CurrentThreadName();
+        failed.SetEvent();
+        throw std::runtime_error("pass failed");
+      }
+    };
+    auto form = std::make_unique<TForm1>(std::move(seams));
+    form->Button1Click();
+    form->GetWriter()->WaitFor();  // ended by itself, inside its fill
+    QCOMPARE(form->GetWriter()->GetPasses().Get(), std::uint64_t{0});
+    failed.WaitFor();
+
+    for (std::int32_t i = 0; i < kReaderCount; ++i) {
+      TReaderThread& reader = *form->GetReader(i);
+      if ("Reader#" + std::to_string(i) == failedReader) {
+        reader.WaitFor();
+        QCOMPARE(reader.GetPasses().Get(), std::uint64_t{0});
+      } else {
+        // Passes after the writer's failure: its write token was given back.
+        reader.GetPasses().WaitFor(reader.GetPasses().Get() + 1);
+      }
+    }
+    for (std::int32_t tick = 0; tick < kReaderCount; ++tick) {
+      DeliverTick(*form);
+      QCOMPARE(form->ListBox1.count(), 100);
+    }
+    form.reset();
+    QVERIFY2(errors.Texts().isEmpty(), qPrintable(errors.Texts().join(u'\n')));
   }
 
   // The first reader cannot be started: the error is shown, the window still
