@@ -16,10 +16,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -27,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/environment.h"
 #include "tests/watchdog.h"
 #include "workers/reader_thread.h"
 #include "workers/writer_thread.h"
@@ -80,8 +79,7 @@ class TWorst {
 };
 
 std::chrono::milliseconds StressDuration() {
-  const char* text = std::getenv("RWDEMO_STRESS_SECONDS");
-  const double seconds = text != nullptr ? std::strtod(text, nullptr) : 2.0;
+  const double seconds = test::PositiveFromEnvironment("RWDEMO_STRESS_SECONDS").value_or(2.0);
   return std::chrono::milliseconds(static_cast<std::int64_t>(std::max(seconds, 0.1) * 1000));
 }
 

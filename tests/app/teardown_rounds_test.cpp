@@ -7,7 +7,6 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/form1.h"
 #include "app_test_support.h"
 #include "platform/event.h"
+#include "tests/environment.h"
 #include "tests/test_support.h"
 #include "tests/watchdog.h"
 
@@ -34,9 +34,8 @@ constexpr int kStormClicks = 100;
 constexpr std::chrono::seconds kRoundLimit{30};
 
 int RoundsPerTiming() {
-  const char* text = std::getenv("RWDEMO_TEARDOWN_ROUNDS");
-  const int rounds = text != nullptr ? std::atoi(text) : kDefaultRoundsPerTiming;
-  return rounds > 0 ? rounds : kDefaultRoundsPerTiming;
+  return static_cast<int>(
+      PositiveFromEnvironment("RWDEMO_TEARDOWN_ROUNDS").value_or(kDefaultRoundsPerTiming));
 }
 
 // Holds the first worker that runs it inside its pass until the teardown has
