@@ -19,30 +19,12 @@ deadline_s=30
 seed=${RWDEMO_SEED:-$(($(date +%s%N) % 32768))}
 RANDOM=$seed
 
-work=$(mktemp -d)
-xvfb_pid=''
-app_pid=''
-cleanup() {
-  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 fail() {
   echo "FAIL (seed $seed): $*" >&2
   exit 1
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t "$deadline_s" display <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 
 ways=(wm-delete SIGTERM SIGINT)
 slowest_close=0
