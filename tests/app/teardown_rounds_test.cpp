@@ -5,6 +5,7 @@
 // into a failure, and the sanitizer builds run the same rounds for races and
 // leaks.
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -34,8 +35,9 @@ constexpr int kStormClicks = 100;
 constexpr std::chrono::seconds kRoundLimit{30};
 
 int RoundsPerTiming() {
-  return static_cast<int>(
-      PositiveFromEnvironment("RWDEMO_TEARDOWN_ROUNDS").value_or(kDefaultRoundsPerTiming));
+  const double rounds =
+      PositiveFromEnvironment("RWDEMO_TEARDOWN_ROUNDS").value_or(kDefaultRoundsPerTiming);
+  return std::max(1, static_cast<int>(rounds));
 }
 
 // Holds the first worker that runs it inside its pass until the teardown has
