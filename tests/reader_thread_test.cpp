@@ -17,13 +17,8 @@
 namespace rwdemo {
 namespace {
 
+using test::Snapshot;
 using test::TTestOwner;
-
-std::array<double, kSamplesPerPass> Snapshot(TReaderThread& AReader) {
-  TReaderData& data = AReader.GetData();
-  const TCriticalSectionGuard section(data.FDataSection);
-  return data.FData;
-}
 
 std::string NameOf(TThreadID AThreadID) {
   std::ifstream comm("/proc/self/task/" + std::to_string(AThreadID) + "/comm");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/environment.h"
+#include "tests/test_support.h"
 #include "tests/watchdog.h"
 #include "workers/reader_thread.h"
 #include "workers/writer_thread.h"
@@ -48,17 +49,7 @@ class TStampedStore : public TSharedData {
   }
 };
 
-class TStampedOwner : public TSharedDataOwner {
- public:
-  TStampedOwner() { FData = std::make_unique<TStampedStore>(); }
-  TStampedOwner(const TStampedOwner&) = delete;
-  TStampedOwner& operator=(const TStampedOwner&) = delete;
-  TStampedOwner(TStampedOwner&&) = delete;
-  TStampedOwner& operator=(TStampedOwner&&) = delete;
-  ~TStampedOwner() = default;
-
-  [[nodiscard]] TStampedStore& Store() const { return static_cast<TStampedStore&>(*FData); }
-};
+using TStampedOwner = test::TTestOwnerOf<TStampedStore>;
 
 // The longest of the durations it was given, from any thread.
 class TWorst {
@@ -134,6 +125,7 @@ TWorkerSeams WriterSeams(TObservations& AObserved, TStampedStore& AStore) {
 }
 
 TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
+  const std::chrono::milliseconds duration = StressDuration();
   TStampedOwner owner;
   TObservations observed;
   std::vector<std::unique_ptr<TReaderThread>> readers;
@@ -157,15 +149,9 @@ TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
   std::uint64_t mixedCopies = 0;
   {
     TWatchdog starved(kStarvedAfter, "the writer completed no fill: starved by the readers");
-    const TClock::time_point end = TClock::now() + StressDuration();
+    const TClock::time_point end = TClock::now() + duration;
     while (TClock::now() < end) {
-      TReaderData& data = readers[ticks % kReaders]->GetData();
-      std::array<double, kSamplesPerPass> copy{};
-      {
-        const TCriticalSectionGuard section(data.FDataSection);
-        copy = data.FData;
-      }
-      mixedCopies += SingleFill(copy) ? 0 : 1;
+      mixedCopies += SingleFill(test::Snapshot(*readers[ticks % kReaders])) ? 0 : 1;
       ++ticks;
       writer.GetPasses().WaitFor(writer.GetPasses().Get() + 1);
       starved.Kick();
@@ -188,7 +174,7 @@ TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
       "stress: %.1f s, %llu reader passes checked (fewest by one reader: %llu), %llu fills, "
       "%llu wake-ups, %llu display copies\n"
       "        worst writer wait-to-filled %.3f ms, worst reader pause-to-samples %.3f ms\n",
-      static_cast<double>(StressDuration().count()) / 1000.0,
+      static_cast<double>(duration.count()) / 1000.0,
       static_cast<unsigned long long>(observed.PassesChecked.load()),
       static_cast<unsigned long long>(minReaderPasses), static_cast<unsigned long long>(fills),
       static_cast<unsigned long long>(wakeUps), static_cast<unsigned long long>(ticks),

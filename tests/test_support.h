@@ -1,10 +1,12 @@
 // Helpers shared by the core tests.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <thread>
 
 #include "shared/shared_data.h"
+#include "workers/reader_thread.h"
 #include "workers/shared_data_owner.h"
 
 namespace rwdemo::test {
@@ -25,17 +27,29 @@ class TInspectableStore : public TSharedData {
   [[nodiscard]] const TMultiReadExclusiveWriteSynchronizer& Lock() const { return FLock; }
 };
 
-// Owns a store, as the window does, so workers run without a window.
-class TTestOwner : public TSharedDataOwner {
+// Owns a store of type TStore, as the window owns its store, so workers run
+// without a window.
+template <class TStore>
+class TTestOwnerOf : public TSharedDataOwner {
  public:
-  TTestOwner() { FData = std::make_unique<TInspectableStore>(); }
-  TTestOwner(const TTestOwner&) = delete;
-  TTestOwner& operator=(const TTestOwner&) = delete;
-  TTestOwner(TTestOwner&&) = delete;
-  TTestOwner& operator=(TTestOwner&&) = delete;
-  ~TTestOwner() = default;
+  TTestOwnerOf() { FData = std::make_unique<TStore>(); }
+  TTestOwnerOf(const TTestOwnerOf&) = delete;
+  TTestOwnerOf& operator=(const TTestOwnerOf&) = delete;
+  TTestOwnerOf(TTestOwnerOf&&) = delete;
+  TTestOwnerOf& operator=(TTestOwnerOf&&) = delete;
+  ~TTestOwnerOf() = default;
 
-  [[nodiscard]] TInspectableStore& Store() const { return static_cast<TInspectableStore&>(*FData); }
+  [[nodiscard]] TStore& Store() const { return static_cast<TStore&>(*FData); }
 };
+
+using TTestOwner = TTestOwnerOf<TInspectableStore>;
+
+// A copy of the reader's latest samples, taken under its section as the
+// display takes it: always one whole pass.
+inline std::array<double, kSamplesPerPass> Snapshot(TReaderThread& AReader) {
+  TReaderData& data = AReader.GetData();
+  const TCriticalSectionGuard section(data.FDataSection);
+  return data.FData;
+}
 
 }  // namespace rwdemo::test
