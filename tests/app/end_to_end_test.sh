@@ -22,17 +22,6 @@ fail() {
   exit 1
 }
 
-# Polls "$@" until it succeeds; fails the test after the deadline.
-wait_until() {
-  local what=$1
-  shift
-  local end=$(($(now_ms) + deadline_s * 1000))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$end" ] || fail "timed out waiting for $what"
-    sleep 0.02
-  done
-}
-
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 
 started=$(now_ms)

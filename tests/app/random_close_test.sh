@@ -26,6 +26,9 @@ fail() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 
+# Ended: gone, or a zombie that only waits for this script to collect it.
+exited() { [ "$(awk '{print $3}' /proc/"$app_pid"/stat 2>/dev/null || echo Z)" = Z ]; }
+
 ways=(wm-delete SIGTERM SIGINT)
 slowest_close=0
 echo "seed $seed, $runs runs"
@@ -48,10 +51,7 @@ for ((run = 1; run <= runs; run++)); do
     *) kill -s "$way" "$app_pid" ;;
   esac
   # A close that hangs is a failure, not a stuck test.
-  until [ "$(awk '{print $3}' /proc/"$app_pid"/stat 2>/dev/null || echo Z)" = Z ]; do
-    [ $(($(now_ms) - closing)) -lt $((deadline_s * 1000)) ] || fail "run $run: still running $deadline_s s after $way"
-    sleep 0.01
-  done
+  wait_until "run $run to end after $way" exited
   status=0
   wait "$app_pid" || status=$?
   exited=$(now_ms)

@@ -1,7 +1,8 @@
 # Sourced by the tests that run the real program on an X server of their own.
 # The caller defines fail() and deadline_s first. Gives a work folder ($work),
-# now_ms, and a clean-up at exit that kills the program ($app_pid, when set)
-# and the server; then starts Xvfb and exports DISPLAY and XDG_RUNTIME_DIR.
+# now_ms, wait_until, and a clean-up at exit that kills the program ($app_pid,
+# when set) and the server; then starts Xvfb and exports DISPLAY and
+# XDG_RUNTIME_DIR.
 
 work=$(mktemp -d)
 xvfb_pid=''
@@ -15,6 +16,17 @@ cleanup() {
 trap cleanup EXIT
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Polls "$@" until it succeeds; fails the test after the deadline.
+wait_until() {
+  local what=$1
+  shift
+  local end=$(($(now_ms) + deadline_s * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$end" ] || fail "timed out waiting for $what"
+    sleep 0.02
+  done
+}
 
 # Xvfb picks a free display itself and writes its number once it takes clients.
 mkfifo "$work/display"

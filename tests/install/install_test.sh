@@ -27,13 +27,6 @@ desktop-file-validate "$stage/usr/share/applications/rwdemo.desktop" ||
 echo "install tree ok"
 
 # The installed binary opens its window and closes cleanly on SIGTERM.
-export RWDEMO_BINARY="$stage/usr/bin/rwdemo"
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
-  "$RWDEMO_BINARY" & pid=$!
-  if ! timeout 20 xdotool search --sync --onlyvisible --name "^Form1$" >/dev/null; then
-    kill -9 $pid; echo "FAIL: no window" >&2; exit 1
-  fi
-  kill -TERM $pid
-  wait $pid
-' || fail "installed program did not open its window and exit with status 0"
+"$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/open_and_close.sh" "$stage/usr/bin/rwdemo" ||
+  fail "installed program did not open its window and exit with status 0"
 echo "installed program ran"
