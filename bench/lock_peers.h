@@ -21,21 +21,7 @@
 #include "platform/mrew_synchronizer.h"
 #include "platform/thread_annotations.h"
 
-// abseil still defines three of the unprefixed annotation macros that the
-// project defines too: hide ours while its header is read, then drop its own.
-#pragma push_macro("GUARDED_BY")
-#pragma push_macro("PT_GUARDED_BY")
-#pragma push_macro("NO_THREAD_SAFETY_ANALYSIS")
-#undef GUARDED_BY
-#undef PT_GUARDED_BY
-#undef NO_THREAD_SAFETY_ANALYSIS
 #include "absl/synchronization/mutex.h"
-#undef GUARDED_BY
-#undef PT_GUARDED_BY
-#undef NO_THREAD_SAFETY_ANALYSIS
-#pragma pop_macro("GUARDED_BY")
-#pragma pop_macro("PT_GUARDED_BY")
-#pragma pop_macro("NO_THREAD_SAFETY_ANALYSIS")
 
 namespace rwdemo::bench {
 
@@ -43,10 +29,10 @@ class TStoreLock {
  public:
   static constexpr const char* Name = "store";
 
-  void lock_shared() NO_THREAD_SAFETY_ANALYSIS { FLock.BeginRead(); }
-  void unlock_shared() NO_THREAD_SAFETY_ANALYSIS { FLock.EndRead(); }
-  void lock() NO_THREAD_SAFETY_ANALYSIS { FLock.BeginWrite(); }
-  void unlock() NO_THREAD_SAFETY_ANALYSIS { FLock.EndWrite(); }
+  void lock_shared() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.BeginRead(); }
+  void unlock_shared() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.EndRead(); }
+  void lock() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.BeginWrite(); }
+  void unlock() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.EndWrite(); }
 
  private:
   TMultiReadExclusiveWriteSynchronizer FLock;

@@ -12,7 +12,7 @@
 
 namespace rwdemo {
 
-class CAPABILITY("mutex") TCriticalSection {
+class RWDEMO_CAPABILITY("mutex") TCriticalSection {
  public:
   TCriticalSection() = default;
   TCriticalSection(const TCriticalSection&) = delete;
@@ -21,20 +21,20 @@ class CAPABILITY("mutex") TCriticalSection {
   TCriticalSection& operator=(TCriticalSection&&) = delete;
   ~TCriticalSection() = default;
 
-  void Acquire() ACQUIRE() { FMutex.lock(); }
-  void Release() RELEASE() { FMutex.unlock(); }
+  void Acquire() RWDEMO_ACQUIRE() { FMutex.lock(); }
+  void Release() RWDEMO_RELEASE() { FMutex.unlock(); }
 
-  void lock() ACQUIRE() { Acquire(); }
-  void unlock() RELEASE() { Release(); }
+  void lock() RWDEMO_ACQUIRE() { Acquire(); }
+  void unlock() RWDEMO_RELEASE() { Release(); }
 
  private:
   std::mutex FMutex;
 };
 
 // Holds a critical section for the life of the guard.
-class SCOPED_CAPABILITY TCriticalSectionGuard {
+class RWDEMO_SCOPED_CAPABILITY TCriticalSectionGuard {
  public:
-  explicit TCriticalSectionGuard(TCriticalSection& ASection) ACQUIRE(ASection)
+  explicit TCriticalSectionGuard(TCriticalSection& ASection) RWDEMO_ACQUIRE(ASection)
       : FSection(ASection) {
     FSection.Acquire();
   }
@@ -42,7 +42,7 @@ class SCOPED_CAPABILITY TCriticalSectionGuard {
   TCriticalSectionGuard& operator=(const TCriticalSectionGuard&) = delete;
   TCriticalSectionGuard(TCriticalSectionGuard&&) = delete;
   TCriticalSectionGuard& operator=(TCriticalSectionGuard&&) = delete;
-  ~TCriticalSectionGuard() RELEASE() { FSection.Release(); }
+  ~TCriticalSectionGuard() RWDEMO_RELEASE() { FSection.Release(); }
 
  private:
   TCriticalSection& FSection;

@@ -39,7 +39,7 @@ void TMultiReadExclusiveWriteSynchronizer::WakeDrainedWriter() {
   FDrained.notify_one();
 }
 
-void TMultiReadExclusiveWriteSynchronizer::BeginWrite() NO_THREAD_SAFETY_ANALYSIS {
+void TMultiReadExclusiveWriteSynchronizer::BeginWrite() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   // Held until EndWrite: the lock's own writer queue.
   FWriters.lock();
   const std::uint32_t before = FState.fetch_or(kWriter, std::memory_order_acq_rel);
@@ -55,7 +55,7 @@ void TMultiReadExclusiveWriteSynchronizer::BeginWrite() NO_THREAD_SAFETY_ANALYSI
          "write access given while readers are inside");
 }
 
-void TMultiReadExclusiveWriteSynchronizer::EndWrite() NO_THREAD_SAFETY_ANALYSIS {
+void TMultiReadExclusiveWriteSynchronizer::EndWrite() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   std::uint32_t state = FState.load(std::memory_order_relaxed);
   std::uint32_t admitted = 0;
   for (;;) {

@@ -46,7 +46,7 @@
 
 namespace rwdemo {
 
-class CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
+class RWDEMO_CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
  public:
   TMultiReadExclusiveWriteSynchronizer() = default;
   TMultiReadExclusiveWriteSynchronizer(const TMultiReadExclusiveWriteSynchronizer&) = delete;
@@ -57,7 +57,7 @@ class CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
   ~TMultiReadExclusiveWriteSynchronizer();
 
   // Returns with read access; waits while a writer writes or waits.
-  void BeginRead() ACQUIRE_SHARED() {
+  void BeginRead() RWDEMO_ACQUIRE_SHARED() {
     std::uint32_t state = FState.load(std::memory_order_relaxed);
     if ((state & kWriter) == 0 &&
         FState.compare_exchange_weak(state, state + kOneActive, std::memory_order_acquire,
@@ -68,7 +68,7 @@ class CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
   }
 
   // Gives back the calling thread's read access.
-  void EndRead() RELEASE_SHARED() {
+  void EndRead() RWDEMO_RELEASE_SHARED() {
     // acq_rel: the last reader out passes every reader's accesses on to the writer.
     const std::uint32_t before = FState.fetch_sub(kOneActive, std::memory_order_acq_rel);
     assert((before & kActiveMask) != 0 && "EndRead without BeginRead");
@@ -79,17 +79,17 @@ class CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
 
   // Bars new readers at once, then returns when the readers inside have left
   // and no other writer holds write access.
-  void BeginWrite() ACQUIRE();
+  void BeginWrite() RWDEMO_ACQUIRE();
 
   // Gives back write access and admits the readers that queued meanwhile.
-  void EndWrite() RELEASE();
+  void EndWrite() RWDEMO_RELEASE();
 
   // Debug checks that some thread holds read or write access; they also tell
   // Clang's analysis that guarded data may be read (or written) here.
-  void AssertReaderHeld() const ASSERT_SHARED_CAPABILITY(this) {
+  void AssertReaderHeld() const RWDEMO_ASSERT_SHARED_CAPABILITY(this) {
     assert(IsHeld() && "store accessed without an access token");
   }
-  void AssertWriterHeld() const ASSERT_CAPABILITY(this) {
+  void AssertWriterHeld() const RWDEMO_ASSERT_CAPABILITY(this) {
     assert(IsWriteHeld() && "store written without a write token");
   }
 

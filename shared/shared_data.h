@@ -61,7 +61,7 @@ class TSharedData {
   friend class TSharedDataWrite;
 
   TMultiReadExclusiveWriteSynchronizer FLock;
-  std::array<double, kCount> FData GUARDED_BY(FLock){};
+  std::array<double, kCount> FData RWDEMO_GUARDED_BY(FLock){};
 };
 
 // The operations common to both token kinds.
@@ -96,13 +96,13 @@ class TSharedDataAccess : public ISharedDataAccess {
 
 // Holds read access for its whole life. Writes through it are refused: they
 // would race with the other readers.
-class SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
+class RWDEMO_SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
  public:
-  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner) ACQUIRE_SHARED(AOwner.FLock)
+  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner) RWDEMO_ACQUIRE_SHARED(AOwner.FLock)
       : TSharedDataAccess(AOwner) {
     FOwner.FLock.BeginRead();
   }
-  ~TSharedDataRead() RELEASE() { FOwner.FLock.EndRead(); }
+  ~TSharedDataRead() RWDEMO_RELEASE() { FOwner.FLock.EndRead(); }
 
   void SetValue(std::int32_t /*AIndex*/, double /*AValue*/) override {
     throw std::logic_error("SetValue through a read token");
@@ -110,13 +110,13 @@ class SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
 };
 
 // Holds write access for its whole life.
-class SCOPED_CAPABILITY TSharedDataWrite final : public TSharedDataAccess {
+class RWDEMO_SCOPED_CAPABILITY TSharedDataWrite final : public TSharedDataAccess {
  public:
-  TSharedDataWrite(TSharedData::TKey /*key*/, TSharedData& AOwner) ACQUIRE(AOwner.FLock)
+  TSharedDataWrite(TSharedData::TKey /*key*/, TSharedData& AOwner) RWDEMO_ACQUIRE(AOwner.FLock)
       : TSharedDataAccess(AOwner) {
     FOwner.FLock.BeginWrite();
   }
-  ~TSharedDataWrite() RELEASE() { FOwner.FLock.EndWrite(); }
+  ~TSharedDataWrite() RWDEMO_RELEASE() { FOwner.FLock.EndWrite(); }
 };
 
 // Owns one token in place, like a unique_ptr that never allocates.

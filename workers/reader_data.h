@@ -16,7 +16,7 @@ inline constexpr std::size_t kSamplesPerPass = 100;
 
 struct TReaderData {
   TCriticalSection FDataSection;
-  std::array<double, kSamplesPerPass> FData GUARDED_BY(FDataSection){};
+  std::array<double, kSamplesPerPass> FData RWDEMO_GUARDED_BY(FDataSection){};
 };
 
 }  // namespace rwdemo
