@@ -43,5 +43,28 @@ TEST(EventTest, SignalWakesAWaitingThreadAndPublishesPriorWrites) {
   waiter.join();
 }
 
+// Two threads hand a turn back and forth through two events. A wake-up lost
+// anywhere (a signal sent before the other side waits, a wait that misses
+// it) stops the exchange for good, and ctest's timeout fails the test.
+TEST(EventTest, PingPongLosesNoWakeUp) {
+  constexpr int kRounds = 100000;
+  TEvent ping;
+  TEvent pong;
+  int ponged = 0;
+  std::thread partner([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      ping.WaitFor();
+      ++ponged;  // published to the other side by the signal
+      pong.SetEvent();
+    }
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    ping.SetEvent();
+    pong.WaitFor();
+    ASSERT_EQ(ponged, round + 1);
+  }
+  partner.join();
+}
+
 }  // namespace
 }  // namespace rwdemo

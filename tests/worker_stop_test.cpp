@@ -1,0 +1,235 @@
+// Stopping the workers and the whole system: through the base reference, in
+// the fixed order, and when a start fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/thread.h"
+#include "tests/failing_thread_starts.h"
+#include "tests/test_support.h"
+#include "tests/watchdog.h"
+#include "workers/worker_factory.h"
+#include "workers/worker_system.h"
+
+namespace rwdemo {
+namespace {
+
+using test::TSeamedFactory;
+using test::TTestOwner;
+
+// One kind of worker, made idle: waiting where only a stop can end it.
+struct TWorkerKind {
+  const char* Name;
+  std::function<std::unique_ptr<TThread>(TSharedDataOwner&, std::latch&)> Make;
+};
+
+class WorkerStopTest : public testing::TestWithParam<TWorkerKind> {};
+
+// Whatever the kind, the stop made through the base class ends the body: a
+// worker whose wake-up the base did not know about would wait forever here,
+// and ctest's timeout would fail the test.
+TEST_P(WorkerStopTest, StopThroughTheBaseReferenceReturns) {
+  const test::TWatchdog hung(std::chrono::seconds(30), "a stop through the base reference hung");
+  TTestOwner owner;
+  std::latch idle(1);
+  std::unique_ptr<TThread> worker = GetParam().Make(owner, idle);
+  idle.wait();
+  TThread& asThread = *worker;
+  asThread.Stop();
+  EXPECT_TRUE(asThread.Terminated());
+}
+
+TEST_P(WorkerStopTest, TerminateThroughTheBaseReferenceWakesTheWorker) {
+  const test::TWatchdog hung(std::chrono::seconds(30),
+                             "a Terminate through the base left it waiting");
+  TTestOwner owner;
+  std::latch idle(1);
+  std::unique_ptr<TThread> worker = GetParam().Make(owner, idle);
+  idle.wait();
+  TThread& asThread = *worker;
+  asThread.Terminate();
+  asThread.WaitFor();
+}
+
+// Signals AIdle once, the first time the worker is about to idle.
+TWorkerSeams IdleSignal(std::latch& AIdle) {
+  auto once = std::make_shared<std::once_flag>();
+  TWorkerSeams seams;
+  seams.BeforeIdle = [once, &AIdle] { std::call_once(*once, [&AIdle] { AIdle.count_down(); }); };
+  return seams;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WorkerStopTest,
+    testing::Values(TWorkerKind{"Reader",
+                                [](TSharedDataOwner& AOwner, std::latch& AIdle) {
+                                  return std::make_unique<TReaderThread>(AOwner, 0,
+                                                                         IdleSignal(AIdle));
+                                }},
+                    TWorkerKind{"Writer",
+                                [](TSharedDataOwner& AOwner, std::latch& AIdle) {
+                                  return std::make_unique<TWriterThread>(AOwner, IdleSignal(AIdle));
+                                }}),
+    [](const testing::TestParamInfo<TWorkerKind>& AInfo) { return AInfo.param.Name; });
+
+// What the workers saw as they ended, in order.
+class TEndLog {
+ public:
+  void Note(const std::string& AName, const TSharedDataOwner& AOwner) {
+    bool storeExists = true;
+    try {
+      static_cast<void>(AOwner.GetSharedData());
+    } catch (const std::logic_error&) {
+      storeExists = false;
+    }
+    const std::lock_guard lock(FMutex);
+    FEnds.push_back(AName + (storeExists ? "" : " (no store)"));
+  }
+  std::vector<std::string> Ends() {
+    const std::lock_guard lock(FMutex);
+    return FEnds;
+  }
+
+ private:
+  std::mutex FMutex;
+  std::vector<std::string> FEnds;
+};
+
+// Workers that log their end: the last thing each body does is note itself.
+class TLoggingFactory : public TWorkerFactory {
+ public:
+  explicit TLoggingFactory(TEndLog& ALog) : FLog(ALog) {}
+
+  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
+                                                          std::int32_t AIndex) const override {
+    return std::make_unique<TReaderThread>(AOwner, AIndex,
+                                           Seams(AOwner, "Reader#" + std::to_string(AIndex)));
+  }
+  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
+    return std::make_unique<TWriterThread>(AOwner, Seams(AOwner, "Writer"));
+  }
+
+ private:
+  // A thread_local planted at the first idle: its destructor runs as the
+  // worker's thread ends, before a join can return.
+  [[nodiscard]] TWorkerSeams Seams(TSharedDataOwner& AOwner, const std::string& AName) const {
+    struct TRecorder {
+      TEndLog* Log = nullptr;
+      TSharedDataOwner* Owner = nullptr;
+      std::string Name;
+      TRecorder() = default;
+      TRecorder(const TRecorder&) = delete;
+      TRecorder& operator=(const TRecorder&) = delete;
+      TRecorder(TRecorder&&) = delete;
+      TRecorder& operator=(TRecorder&&) = delete;
+      ~TRecorder() {
+        if (Log != nullptr) {
+          Log->Note(Name, *Owner);
+        }
+      }
+    };
+    TWorkerSeams seams;
+    seams.BeforeIdle = [log = &FLog, owner = &AOwner, AName] {
+      thread_local TRecorder recorder;
+      recorder.Log = log;
+      recorder.Owner = owner;
+      recorder.Name = AName;
+    };
+    return seams;
+  }
+
+  TEndLog& FLog;
+};
+
+TEST(WorkerSystemTest, CreatesStoreReadersAndWriterRunning) {
+  TWorkerSystem system;
+  EXPECT_THROW(static_cast<void>(system.GetSharedData()), std::logic_error);
+  system.CreateWorkers();
+  static_cast<void>(system.GetSharedData());
+  ASSERT_NE(system.GetWriter(), nullptr);
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    TReaderThread* reader = system.GetReader(i);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetIndex(), i);
+    reader->GetPasses().WaitFor(1);
+  }
+  system.WakeWriter();
+  system.GetWriter()->GetPasses().WaitFor(1);
+}
+
+TEST(WorkerSystemTest, TearsDownWriterThenEachReaderThenTheStore) {
+  TEndLog log;
+  const TLoggingFactory factory(log);
+  TWorkerSystem system(factory);
+  system.CreateWorkers();
+  // Every worker must have reached its first idle for its end to be seen.
+  system.WakeWriter();
+  system.GetWriter()->GetPasses().WaitFor(1);
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    system.GetReader(i)->GetPasses().WaitFor(1);
+  }
+
+  system.DestroyWorkers();
+
+  std::vector<std::string> expected{"Writer"};
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    expected.push_back("Reader#" + std::to_string(i));
+  }
+  EXPECT_EQ(log.Ends(), expected);
+  EXPECT_EQ(system.GetWriter(), nullptr);
+  EXPECT_THROW(static_cast<void>(system.GetSharedData()), std::logic_error);
+  system.DestroyWorkers();  // a second teardown finds nothing to do
+}
+
+// Reader AFailingIndex cannot be started, for the system's own reason.
+class TFailingReaderFactory : public TWorkerFactory {
+ public:
+  explicit TFailingReaderFactory(std::int32_t AFailingIndex) : FFailingIndex(AFailingIndex) {}
+
+  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
+                                                          std::int32_t AIndex) const override {
+    if (AIndex != FFailingIndex) {
+      return TWorkerFactory::MakeReader(AOwner, AIndex);
+    }
+    const test::TFailingThreadStarts failing;
+    return TWorkerFactory::MakeReader(AOwner, AIndex);
+  }
+
+ private:
+  std::int32_t FFailingIndex;
+};
+
+TEST(WorkerSystemTest, AFailedStartNamesTheWorkerAndStopsTheSequence) {
+  const TFailingReaderFactory factory(3);
+  TWorkerSystem system(factory);
+  try {
+    system.CreateWorkers();
+    FAIL() << "the start of reader #3 did not fail";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(std::string(error.what()),
+              "Could not start reader thread #3: " +
+                  std::make_error_code(std::errc::resource_unavailable_try_again).message());
+  }
+  for (std::int32_t i = 0; i < 3; ++i) {
+    EXPECT_NE(system.GetReader(i), nullptr) << i;
+  }
+  for (std::int32_t i = 3; i < kReaderCount; ++i) {
+    EXPECT_EQ(system.GetReader(i), nullptr) << i;
+  }
+  EXPECT_EQ(system.GetWriter(), nullptr);
+  EXPECT_THROW(system.WakeWriter(), std::logic_error);
+  EXPECT_THROW(static_cast<void>(system.GetReaderData(3)), std::logic_error);
+  system.DestroyWorkers();
+}
+
+}  // namespace
+}  // namespace rwdemo
