@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "platform/event.h"
 #include "platform/mrew_synchronizer.h"
@@ -67,6 +68,8 @@ struct TMisuse {
   const char* Message;
   bool CheckedByAssert;  // compiled out where NDEBUG is defined
 };
+
+void PrintTo(const TMisuse& AMisuse, std::ostream* AOut) { *AOut << AMisuse.Name; }
 
 class MisuseDeathTest : public testing::TestWithParam<TMisuse> {};
 

@@ -7,6 +7,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -30,6 +31,8 @@ struct TWorkerKind {
   const char* Name;
   std::function<std::unique_ptr<TThread>(TSharedDataOwner&, std::latch&)> Make;
 };
+
+void PrintTo(const TWorkerKind& AKind, std::ostream* AOut) { *AOut << AKind.Name; }
 
 class WorkerStopTest : public testing::TestWithParam<TWorkerKind> {};
 
