@@ -35,21 +35,13 @@
 namespace rwdemo {
 namespace {
 
+using test::TStampedStore;
 using test::TWatchdog;
 
 using TClock = std::chrono::steady_clock;
 
 constexpr auto kReaders = static_cast<std::size_t>(kReaderCount);
 constexpr std::chrono::seconds kStarvedAfter{30};
-
-// A store the test's writer can stamp while it holds the write token.
-class TStampedStore : public TSharedData {
- public:
-  void Stamp(double AFill) {
-    FLock.AssertWriterHeld();
-    FData.fill(AFill);
-  }
-};
 
 // The longest of the durations it was given, from any thread.
 class TWorst {

@@ -28,6 +28,16 @@ class TInspectableStore : public TSharedData {
   [[nodiscard]] const TMultiReadExclusiveWriteSynchronizer& Lock() const { return FLock; }
 };
 
+// A store the test's writer can stamp while it holds the write token: after
+// Stamp(n) every value is n, so any copy tells which fill it came from.
+class TStampedStore : public TSharedData {
+ public:
+  void Stamp(double AFill) {
+    FLock.AssertWriterHeld();
+    FData.fill(AFill);
+  }
+};
+
 // Owns a store of type TStore, as the window owns its store, so workers run
 // without a window.
 template <class TStore>
