@@ -48,6 +48,14 @@ class TForm1DesignTest : public QObject {
     QVERIFY(QFontMetrics(FForm->ListBox1.font()).height() <= 13);
   }
 
+  // A keyboard user can press "Randomize" as soon as the window shows.
+  void initialFocusIsOnRandomize() {
+    // As a window manager activates a new window (a bare X server has none).
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    QCOMPARE(QApplication::focusWidget(), &FForm->Button1);
+  }
+
   void tabsFromButtonToList() {
     QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
     FForm->Button1.setFocus();
