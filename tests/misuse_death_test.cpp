@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
 #include <memory>
 #include <ostream>
 
@@ -27,8 +28,13 @@ class TUnstoppedThread : public TThread {
   TUnstoppedThread& operator=(TUnstoppedThread&&) = delete;
   ~TUnstoppedThread() override = default;
 
+  std::latch Entered{1};
+
  protected:
-  void Execute() override { FNever.WaitFor(); }
+  void Execute() override {
+    Entered.count_down();
+    FNever.WaitFor();
+  }
 
  private:
   TEvent& FNever;
@@ -59,7 +65,9 @@ void DestroyTheStoreWhileATokenLives() {
 
 void DestroyARunningThread() {
   TEvent never;
-  const TUnstoppedThread thread(never);
+  TUnstoppedThread thread(never);
+  // Inside its body for sure: destroyed while it runs, not while it starts.
+  thread.Entered.wait();
 }
 
 struct TMisuse {
