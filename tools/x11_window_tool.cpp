@@ -89,10 +89,10 @@ bool HasWindowManager(Display* ADisplay) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool present = XGetWindowProperty(ADisplay, DefaultRootWindow(ADisplay), check, 0, 1,
-                                          False, XA_WINDOW, &type, &format, &count, &after,
-                                          &data) == Success &&
-                       type == XA_WINDOW && count == 1;
+  const bool present =
+      XGetWindowProperty(ADisplay, DefaultRootWindow(ADisplay), check, 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
   if (data != nullptr) {
     XFree(data);
   }
