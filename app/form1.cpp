@@ -6,8 +6,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
-#include <stdexcept>
-#include <string>
 #include <utility>
 
 #include "app/snapshot.h"
@@ -39,16 +37,18 @@ QFont DesignFont() {
 
 }  // namespace
 
-TForm1::TForm1(TForm1Seams ASeams, QWidget* AParent)
-    : QWidget(AParent),
+TForm1::TForm1()
+    : TForm1(TWorkerFactory::Default(), [this](const QString& AText) {
+        QMessageBox::critical(this, QCoreApplication::applicationName(), AText);
+      }) {}
+
+TForm1::TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError)
+    : TWorkerSystem(AFactory),
       Button1(QStringLiteral("Randomize"), this),
       Timer1(this),
       ListBox1(this),
       Label1(QStringLiteral("Label1"), this),
-      FSeams(std::move(ASeams)),
-      FErrors(FSeams.ShowError ? FSeams.ShowError : [this](const QString& AText) {
-        QMessageBox::critical(this, QCoreApplication::applicationName(), AText);
-      }) {
+      FErrors(std::move(AShowError)) {
   // The design first, its timer running; FormCreate is construction's last step.
   BuildDesign();
   connect(&Button1, &QPushButton::clicked, this,
@@ -97,45 +97,19 @@ void TForm1::BuildDesign() {
 
 void TForm1::FormCreate() {
   NameThreadForDebugging("Main", GetCurrentThreadId());
-  FData = std::make_unique<TSharedData>();
-  for (std::int32_t i = 0; i < kReaderCount; ++i) {
-    FReaders[static_cast<std::size_t>(i)] =
-        std::make_unique<TReaderThread>(*this, i, FSeams.Readers);
-  }
-  FWriter = std::make_unique<TWriterThread>(*this, FSeams.Writer);
+  CreateWorkers();
 }
 
-void TForm1::FormDestroy() {
-  if (FWriter) {
-    // The writer's own Terminate also wakes it; the inherited one would not.
-    FWriter->Terminate();
-    FWriter->WaitFor();
-    FWriter.reset();
-  }
-  for (auto& reader : FReaders) {
-    if (reader) {
-      reader->Terminate();
-      reader->WaitFor();
-      reader.reset();
-    }
-  }
-  // Last: every worker that could still ask the store for a token has ended.
-  FData.reset();
-}
+void TForm1::FormDestroy() { DestroyWorkers(); }
 
-void TForm1::Button1Click() {
-  if (!FWriter) {
-    throw std::logic_error("The writer thread was not created");
-  }
-  FWriter->WakeUp();
-}
+void TForm1::Button1Click() { WakeWriter(); }
 
 void TForm1::Timer1Timer() {
   const std::int32_t shown = FDisplayIndex;
-  const TSnapshot snapshot = CopySnapshot(ExistingReader(shown).GetData());
+  const TSamples samples = CopySamples(GetReaderData(shown));
 
   SetLabel1Caption(QStringLiteral("Data from thread #") + QString::number(shown));
-  const QStringList lines = SnapshotLines(snapshot, QLocale().decimalPoint());
+  const QStringList lines = SnapshotLines(samples, QLocale().decimalPoint());
   {
     const TUpdatesSuspended suspended(ListBox1);
     ListBox1.clear();
@@ -145,18 +119,6 @@ void TForm1::Timer1Timer() {
   // Only a tick that got this far moves on; a failed one shows the same
   // reader again next time.
   FDisplayIndex = shown + 1 < kReaderCount ? shown + 1 : 0;
-}
-
-TReaderThread* TForm1::GetReader(std::int32_t AIndex) const {
-  return FReaders.at(static_cast<std::size_t>(AIndex)).get();
-}
-
-TReaderThread& TForm1::ExistingReader(std::int32_t AIndex) const {
-  TReaderThread* const reader = GetReader(AIndex);
-  if (reader == nullptr) {
-    throw std::logic_error("Reader thread #" + std::to_string(AIndex) + " was not created");
-  }
-  return *reader;
 }
 
 void TForm1::SetLabel1Caption(const QString& ACaption) {

@@ -1,11 +1,10 @@
 // TForm1: the main window, and the owner of everything the program makes.
 //
 // FormCreate runs at the end of construction: it names the main thread
-// "Main", creates the shared store, readers 0 to 9 (each sampling from the
-// moment it exists) and the writer. FormDestroy runs at the start of
-// destruction, with the window hidden: the writer, then each reader in turn,
-// stopped, waited for and freed, then the store. Waiting joins threads and
-// dispatches no events, so no tick or click runs during the teardown.
+// "Main" and creates the worker system (the store, readers 0 to 9, the
+// writer). FormDestroy runs at the start of destruction, with the window
+// hidden, and takes the system down in its fixed order. Waiting joins threads
+// and dispatches no events, so no tick or click runs during the teardown.
 //
 // "Randomize" (Button1Click) only wakes the writer. Once a second the timer
 // (Timer1Timer) shows the next reader's latest samples in the three-column
@@ -26,51 +25,31 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <cstdint>
-#include <memory>
 
 #include "app/error_display.h"
-#include "workers/reader_thread.h"
-#include "workers/shared_data_owner.h"
-#include "workers/worker_seams.h"
-#include "workers/writer_thread.h"
+#include "workers/worker_factory.h"
+#include "workers/worker_system.h"
 
 namespace rwdemo {
 
-inline constexpr std::int32_t kReaderCount = 10;
-
-// What tests may change; the program uses the defaults.
-struct TForm1Seams {
-  TWorkerSeams Readers;  // each reader gets a copy
-  TWorkerSeams Writer;
-  // Shows an error's text; by default a message box over the window.
-  TErrorDisplay::TShowBox ShowError;
-};
-
-class TForm1 final : public QWidget, public TSharedDataOwner {
+class TForm1 : public QWidget, protected TWorkerSystem {
   Q_OBJECT
 
  public:
-  explicit TForm1(TForm1Seams ASeams = {}, QWidget* AParent = nullptr);
+  TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
   TForm1(TForm1&&) = delete;
   TForm1& operator=(TForm1&&) = delete;
   ~TForm1() override;
 
-  // The handlers. The event loop runs them through the error display; tests
-  // may call them directly, and then see what they throw.
+  // The handlers. The event loop runs them through the error display; a
+  // direct call sees what they throw.
   void FormCreate();
   void FormDestroy();
   void Button1Click();
   void Timer1Timer();
-
-  // For tests: the workers as they stand (null where none exists) and the
-  // number of the reader the next tick shows.
-  [[nodiscard]] TReaderThread* GetReader(std::int32_t AIndex) const;
-  [[nodiscard]] TWriterThread* GetWriter() const noexcept { return FWriter.get(); }
-  [[nodiscard]] std::int32_t GetDisplayIndex() const noexcept { return FDisplayIndex; }
 
   // The components, in design order; owned by the window.
   QPushButton Button1;
@@ -78,17 +57,20 @@ class TForm1 final : public QWidget, public TSharedDataOwner {
   QListWidget ListBox1;
   QLabel Label1;
 
+ protected:
+  // For a window whose workers come from AFactory (which must outlive it) and
+  // whose errors go to AShowError instead of a message box.
+  TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError);
+
+  // The number of the reader the next tick shows.
+  [[nodiscard]] std::int32_t GetDisplayIndex() const noexcept { return FDisplayIndex; }
+
  private:
   void BuildDesign();
   void SetLabel1Caption(const QString& ACaption);
-  // The reader to show; throws std::logic_error if it was never created.
-  [[nodiscard]] TReaderThread& ExistingReader(std::int32_t AIndex) const;
 
-  std::array<std::unique_ptr<TReaderThread>, kReaderCount> FReaders;
-  std::unique_ptr<TWriterThread> FWriter;
   std::int32_t FDisplayIndex = 0;
 
-  const TForm1Seams FSeams;
   TErrorDisplay FErrors;
 };
 

@@ -10,17 +10,20 @@
 #include "bench/lock_peers.h"
 #include "bench/run_queue_clock.h"
 #include "platform/random.h"
+#include "shared/shared_data.h"
+#include "workers/worker_constants.h"
 
 namespace rwdemo::bench {
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr std::int32_t kCount = 10000;
-constexpr std::size_t kReaders = 10;
-constexpr std::size_t kSamples = 100;
-constexpr std::int32_t kLowest = -1000;
-constexpr std::int32_t kLimit = 1000;
+// The program's own shape: its store size, readers, samples and value range.
+constexpr std::int32_t kCount = TSharedData::kCount;
+constexpr auto kReaders = static_cast<std::size_t>(kReaderCount);
+constexpr std::size_t kSamples = kSamplesPerPass;
+constexpr std::int32_t kLowest = kLowestValue;
+constexpr std::int32_t kLimit = kValueLimit;
 // Each stored value is stamp * kStampUnit + (draw - kLowest): exact in a
 // double for any stamp below 2^40, and the stamp is the value's high bits.
 constexpr double kStampUnit = 2048;

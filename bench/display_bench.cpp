@@ -10,14 +10,14 @@
 #include "platform/float_to_text.h"
 #include "platform/random.h"
 #include "workers/reader_data.h"
-#include "workers/writer_thread.h"
+#include "workers/worker_constants.h"
 
 namespace rwdemo::bench {
 namespace {
 
 // A snapshot as the readers take it after a fill: whole numbers in range.
-std::array<double, kSamplesPerPass> Snapshot() {
-  std::array<double, kSamplesPerPass> values{};
+TSamples Snapshot() {
+  TSamples values{};
   for (double& value : values) {
     value = RandomRange(kLowestValue, kValueLimit);
   }

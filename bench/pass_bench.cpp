@@ -4,8 +4,9 @@
 // beside the same pass drawing from std::mt19937 through
 // std::uniform_int_distribution, the generator a plain C++ program would use.
 //
-// The passes repeat the workers' own loops (which are private to them) line
-// for line; only the generator differs between the pairs.
+// The program's side runs the workers' own pass functions, so a change to a
+// pass is measured the day it lands; the mt19937 side is the same loop with
+// only the generator changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,8 +15,9 @@
 #include "platform/critical_section.h"
 #include "platform/random.h"
 #include "shared/shared_data.h"
+#include "workers/passes.h"
 #include "workers/reader_data.h"
-#include "workers/writer_thread.h"
+#include "workers/worker_constants.h"
 
 namespace rwdemo::bench {
 namespace {
@@ -29,11 +31,7 @@ std::mt19937& ThreadMt19937() {
 // The writer's pass.
 void FillWithProgramDraws(TSharedData& AStore) {
   auto token = AStore.GetWrite();
-  TRandomDraws draws;
-  const std::int32_t count = token->GetCount();
-  for (std::int32_t i = 0; i < count; ++i) {
-    token->SetValue(i, static_cast<double>(draws.Range(kLowestValue, kValueLimit)));
-  }
+  FillPass(*token);
 }
 
 // The same pass as a plain C++ program would draw: the generator and the
@@ -52,11 +50,7 @@ void FillWithMt19937(TSharedData& AStore) {
 void SampleWithProgramDraws(TSharedData& AStore, TReaderData& AData) {
   auto token = AStore.GetRead();
   const TCriticalSectionGuard section(AData.FDataSection);
-  TRandomDraws draws;
-  const std::int32_t count = token->GetCount();
-  for (double& sample : AData.FData) {
-    sample = token->GetValue(draws.Range(0, count));
-  }
+  SamplePass(*token, AData.FData);
 }
 
 void SampleWithMt19937(TSharedData& AStore, TReaderData& AData) {

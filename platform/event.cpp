@@ -4,7 +4,7 @@ namespace rwdemo {
 
 void TEvent::SetEvent() {
   {
-    const std::lock_guard guard(FMutex);
+    const TCriticalSectionGuard guard(FSection);
     FPending = true;
   }
   // One pending signal can satisfy only one waiter.
@@ -12,14 +12,22 @@ void TEvent::SetEvent() {
 }
 
 void TEvent::WaitFor() {
-  std::unique_lock guard(FMutex);
-  FSignalled.wait(guard, [this] { return FPending; });
+  const TCriticalSectionGuard guard(FSection);
+  while (!FPending) {
+    FSignalled.wait(FSection);
+  }
   FPending = false;
 }
 
 bool TEvent::WaitFor(std::chrono::milliseconds ATimeout) {
-  std::unique_lock guard(FMutex);
-  if (!FSignalled.wait_for(guard, ATimeout, [this] { return FPending; })) {
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  const TCriticalSectionGuard guard(FSection);
+  while (!FPending) {
+    if (FSignalled.wait_until(FSection, deadline) == std::cv_status::timeout) {
+      break;
+    }
+  }
+  if (!FPending) {
     return false;
   }
   FPending = false;

@@ -5,12 +5,15 @@
 // number of SetEvent calls made while nobody waits wake exactly one wait.
 //
 // Memory ordering: everything a thread wrote before SetEvent is visible to the
-// thread whose wait consumed that signal (both sides go through one mutex).
+// thread whose wait consumed that signal (both sides go through one critical
+// section).
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
+
+#include "platform/critical_section.h"
+#include "platform/thread_annotations.h"
 
 namespace rwdemo {
 
@@ -24,19 +27,20 @@ class TEvent {
   ~TEvent() = default;
 
   // Signals the event and wakes one waiter, if any. Returns at once.
-  void SetEvent();
+  void SetEvent() RWDEMO_EXCLUDES(FSection);
 
   // Waits with no time-out until the event is signalled, and consumes it.
-  void WaitFor();
+  void WaitFor() RWDEMO_EXCLUDES(FSection);
 
   // Waits at most ATimeout; true when a signal was consumed. A zero time-out
   // only tests (and consumes) a pending signal.
-  bool WaitFor(std::chrono::milliseconds ATimeout);
+  bool WaitFor(std::chrono::milliseconds ATimeout) RWDEMO_EXCLUDES(FSection);
 
  private:
-  std::mutex FMutex;
-  std::condition_variable FSignalled;
-  bool FPending = false;  // guarded by FMutex
+  TCriticalSection FSection;
+  // Waits on FSection itself, which the waiting thread holds through a guard.
+  std::condition_variable_any FSignalled;
+  bool FPending RWDEMO_GUARDED_BY(FSection) = false;
 };
 
 }  // namespace rwdemo

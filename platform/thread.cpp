@@ -1,46 +1,19 @@
 #include "platform/thread.h"
 
-#include <cassert>
-#include <cerrno>
-#include <system_error>
+#include <cstdio>
+#include <cstdlib>
 
 namespace rwdemo {
 
-namespace {
-
-std::atomic<int> gFailingThreadStarts{0};
-
-bool ConsumeFailingThreadStart() {
-  int remaining = gFailingThreadStarts.load(std::memory_order_relaxed);
-  while (remaining > 0) {
-    if (gFailingThreadStarts.compare_exchange_weak(remaining, remaining - 1,
-                                                   std::memory_order_relaxed)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-void FailThreadStartsForTesting(int ACount) {
-  gFailingThreadStarts.store(ACount, std::memory_order_relaxed);
-}
-
 TThread::~TThread() {
-  // The derived destructor has already waited; joining here is only a last
-  // line of defence against a thread that outlives its object.
-  assert(!FHandle.joinable() && "a TThread was destroyed before WaitFor()");
+  // By now the derived part is gone: a body still running would use it.
   if (FHandle.joinable()) {
-    Terminate();
-    FHandle.join();
+    std::fputs("rwdemo: fatal: a TThread was destroyed before Stop() or WaitFor()\n", stderr);
+    std::abort();
   }
 }
 
 void TThread::Start() {
-  if (ConsumeFailingThreadStart()) {
-    throw std::system_error(EAGAIN, std::generic_category(), "Thread creation failed");
-  }
   FHandle = std::thread([this] { Run(); });
 }
 

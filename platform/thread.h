@@ -1,15 +1,20 @@
 // TThread: a worker thread with a cooperative stop request.
 //
 // A derived class sets its fields in its constructor and calls Start() as the
-// constructor's last step, so Execute() never sees a half-built object.
-// Terminate() only sets the stop request; the body reads it with Terminated()
-// between its own steps, and nothing is interrupted. An exception that escapes
-// Execute() ends the thread quietly.
+// constructor's last step, so Execute() never sees a half-built object. An
+// exception that escapes Execute() ends the thread quietly.
 //
-// The owner stops a thread in three steps: request the stop, wake the thread
-// if it waits on something, then WaitFor(). A derived destructor must make
-// sure the body has returned before its own members go; the base destructor
-// only checks that.
+// Stopping takes three steps, written once in Stop(): request the stop, wake
+// the body if it waits on something, join. Terminate() sets the request and
+// then calls WakeForTerminate(), which a class whose body blocks overrides to
+// wake it, so the request reaches a waiting body whichever way it is made.
+// Nothing is interrupted: the body reads the request with Terminated()
+// between its own steps.
+//
+// A derived destructor calls Stop() before its own members go. Destroying a
+// thread whose body may still run is a programming error: the base destructor
+// reports it and ends the program rather than join inside a half-destroyed
+// object.
 #pragma once
 
 #include <atomic>
@@ -27,8 +32,12 @@ class TThread {
   TThread& operator=(TThread&&) = delete;
   virtual ~TThread();
 
-  // Requests the stop. Safe from any thread; interrupts no sleep and no wait.
-  void Terminate() noexcept { FTerminated.store(true, std::memory_order_release); }
+  // Requests the stop and wakes a waiting body. Safe from any thread; returns
+  // at once.
+  void Terminate() noexcept {
+    FTerminated.store(true, std::memory_order_release);
+    WakeForTerminate();
+  }
 
   [[nodiscard]] bool Terminated() const noexcept {
     return FTerminated.load(std::memory_order_acquire);
@@ -37,6 +46,12 @@ class TThread {
   // Returns once the body has returned (at once if it never started or has
   // already been waited for). Must not be called by the thread itself.
   void WaitFor();
+
+  // The whole stop: Terminate(), then WaitFor().
+  void Stop() {
+    Terminate();
+    WaitFor();
+  }
 
   // The operating-system id of the thread; known once the thread runs.
   [[nodiscard]] TThreadID ThreadID() const noexcept {
@@ -52,6 +67,10 @@ class TThread {
 
   virtual void Execute() = 0;
 
+  // Called by Terminate() after the request is set: wake the body if it may
+  // be blocked where it cannot see the request.
+  virtual void WakeForTerminate() noexcept {}
+
  private:
   void Run() noexcept;
 
@@ -59,9 +78,5 @@ class TThread {
   std::atomic<TThreadID> FThreadID{0};
   std::thread FHandle;
 };
-
-// Test seam: the next ACount thread starts fail as if the system had run out
-// of threads. Used to prove that callers survive that failure.
-void FailThreadStartsForTesting(int ACount);
 
 }  // namespace rwdemo

@@ -58,7 +58,7 @@ TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
   TEvent release;
   std::latch paused(1);
   TWorkerSeams seams;
-  seams.BeforePause = [&] {
+  seams.BeforeIdle = [&] {
     paused.count_down();
     release.WaitFor();
   };
@@ -78,7 +78,7 @@ TEST(ReaderThreadTest, StopDuringThePauseStillMakesOneMorePass) {
   TEvent release;
   std::latch paused(1);
   TWorkerSeams seams;
-  seams.BeforePause = [&] {
+  seams.BeforeIdle = [&] {
     if (++pauses == 1) {
       paused.count_down();
       release.WaitFor();  // the stop comes while the reader is in its pause

@@ -28,6 +28,8 @@
 #include "tests/test_support.h"
 #include "tests/watchdog.h"
 #include "workers/reader_thread.h"
+#include "workers/worker_factory.h"
+#include "workers/worker_system.h"
 #include "workers/writer_thread.h"
 
 namespace rwdemo {
@@ -37,7 +39,7 @@ using test::TWatchdog;
 
 using TClock = std::chrono::steady_clock;
 
-constexpr std::int32_t kReaders = 10;
+constexpr auto kReaders = static_cast<std::size_t>(kReaderCount);
 constexpr std::chrono::seconds kStarvedAfter{30};
 
 // A store the test's writer can stamp while it holds the write token.
@@ -48,8 +50,6 @@ class TStampedStore : public TSharedData {
     FData.fill(AFill);
   }
 };
-
-using TStampedOwner = test::TTestOwnerOf<TStampedStore>;
 
 // The longest of the durations it was given, from any thread.
 class TWorst {
@@ -95,7 +95,7 @@ TWorkerSeams ReaderSeams(TObservations& AObserved, std::int32_t AIndex) {
   const auto slot = static_cast<std::size_t>(AIndex);
   TWorkerSeams seams;
   seams.Pause = std::chrono::milliseconds(0);
-  seams.BeforePause = [&AObserved, slot] { AObserved.PauseStarted[slot] = TClock::now(); };
+  seams.BeforeIdle = [&AObserved, slot] { AObserved.PauseStarted[slot] = TClock::now(); };
   seams.DuringPass = [&AObserved, slot](std::span<const double> ASamples) {
     AObserved.ReaderWait.Note(TClock::now() - AObserved.PauseStarted[slot]);
     AObserved.PassesChecked.fetch_add(1, std::memory_order_relaxed);
@@ -113,7 +113,7 @@ TWorkerSeams ReaderSeams(TObservations& AObserved, std::int32_t AIndex) {
 
 TWorkerSeams WriterSeams(TObservations& AObserved, TStampedStore& AStore) {
   TWorkerSeams seams;
-  seams.BeforePause = [&AObserved] { AObserved.WriterWaitStarted = TClock::now(); };
+  seams.BeforeIdle = [&AObserved] { AObserved.WriterWaitStarted = TClock::now(); };
   seams.DuringPass = [&AObserved, &AStore](std::span<const double>) {
     // From the wait for a wake-up to a finished fill: the event, the lock, the fill.
     AObserved.WriterWait.Note(TClock::now() - AObserved.WriterWaitStarted);
@@ -124,16 +124,34 @@ TWorkerSeams WriterSeams(TObservations& AObserved, TStampedStore& AStore) {
   return seams;
 }
 
+// The program's system with a stamped store and observing workers.
+class TObservingFactory : public TWorkerFactory {
+ public:
+  explicit TObservingFactory(TObservations& AObserved) : FObserved(AObserved) {}
+
+  [[nodiscard]] std::unique_ptr<TSharedData> MakeStore() const override {
+    return std::make_unique<TStampedStore>();
+  }
+  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
+                                                          std::int32_t AIndex) const override {
+    return std::make_unique<TReaderThread>(AOwner, AIndex, ReaderSeams(FObserved, AIndex));
+  }
+  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
+    auto& store = static_cast<TStampedStore&>(AOwner.GetSharedData());
+    return std::make_unique<TWriterThread>(AOwner, WriterSeams(FObserved, store));
+  }
+
+ private:
+  TObservations& FObserved;
+};
+
 TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
   const std::chrono::milliseconds duration = StressDuration();
-  TStampedOwner owner;
   TObservations observed;
-  std::vector<std::unique_ptr<TReaderThread>> readers;
-  readers.reserve(kReaders);
-  for (std::int32_t i = 0; i < kReaders; ++i) {
-    readers.push_back(std::make_unique<TReaderThread>(owner, i, ReaderSeams(observed, i)));
-  }
-  TWriterThread writer(owner, WriterSeams(observed, owner.Store()));
+  const TObservingFactory factory(observed);
+  TWorkerSystem system(factory);
+  system.CreateWorkers();
+  TWriterThread& writer = *system.GetWriter();
 
   std::atomic<bool> stopHammer{false};
   std::uint64_t wakeUps = 0;
@@ -151,7 +169,8 @@ TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
     TWatchdog starved(kStarvedAfter, "the writer completed no fill: starved by the readers");
     const TClock::time_point end = TClock::now() + duration;
     while (TClock::now() < end) {
-      mixedCopies += SingleFill(test::Snapshot(*readers[ticks % kReaders])) ? 0 : 1;
+      const auto shown = static_cast<std::int32_t>(ticks % kReaders);
+      mixedCopies += SingleFill(CopySamples(system.GetReaderData(shown))) ? 0 : 1;
       ++ticks;
       writer.GetPasses().WaitFor(writer.GetPasses().Get() + 1);
       starved.Kick();
@@ -160,13 +179,12 @@ TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
 
   stopHammer = true;
   hammer.join();
-  writer.Terminate();
-  writer.WaitFor();
+  writer.Stop();
   std::uint64_t minReaderPasses = UINT64_MAX;
-  for (auto& reader : readers) {
-    reader->Terminate();
-    reader->WaitFor();
-    minReaderPasses = std::min(minReaderPasses, reader->GetPasses().Get());
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    TReaderThread& reader = *system.GetReader(i);
+    reader.Stop();
+    minReaderPasses = std::min(minReaderPasses, reader.GetPasses().Get());
   }
 
   const std::uint64_t fills = writer.GetPasses().Get();

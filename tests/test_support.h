@@ -1,13 +1,14 @@
 // Helpers shared by the core tests.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
 #include "shared/shared_data.h"
 #include "workers/reader_thread.h"
 #include "workers/shared_data_owner.h"
+#include "workers/worker_factory.h"
 
 namespace rwdemo::test {
 
@@ -44,12 +45,24 @@ class TTestOwnerOf : public TSharedDataOwner {
 
 using TTestOwner = TTestOwnerOf<TInspectableStore>;
 
-// A copy of the reader's latest samples, taken under its section as the
-// display takes it: always one whole pass.
-inline std::array<double, kSamplesPerPass> Snapshot(TReaderThread& AReader) {
-  TReaderData& data = AReader.GetData();
-  const TCriticalSectionGuard section(data.FDataSection);
-  return data.FData;
-}
+// A copy of the reader's latest samples, taken as the display takes it:
+// always one whole pass.
+inline TSamples Snapshot(TReaderThread& AReader) { return CopySamples(AReader.GetData()); }
+
+// Makes the program's workers with the seams a test sets: every reader gets a
+// copy of Readers, the writer gets Writer.
+class TSeamedFactory : public TWorkerFactory {
+ public:
+  TWorkerSeams Readers;
+  TWorkerSeams Writer;
+
+  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
+                                                          std::int32_t AIndex) const override {
+    return std::make_unique<TReaderThread>(AOwner, AIndex, Readers);
+  }
+  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
+    return std::make_unique<TWriterThread>(AOwner, Writer);
+  }
+};
 
 }  // namespace rwdemo::test

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/event.h"
+#include "tests/failing_thread_starts.h"
 
 namespace rwdemo {
 namespace {
@@ -102,9 +103,11 @@ TEST(ThreadTest, ExceptionEndsTheThreadQuietly) {
 }
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {
-  FailThreadStartsForTesting(1);
-  EXPECT_THROW(TProbeThread{TProbeThread::TBody::Record}, std::system_error);
-  // Only the one start fails.
+  {
+    const test::TFailingThreadStarts failing;
+    EXPECT_THROW(TProbeThread{TProbeThread::TBody::Record}, std::system_error);
+  }
+  // Once the system can start threads again, so can the class.
   TProbeThread thread(TProbeThread::TBody::Record);
   thread.WaitFor();
   EXPECT_TRUE(thread.FRan);

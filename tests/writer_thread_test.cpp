@@ -88,7 +88,7 @@ TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   TTestOwner owner;
   std::latch waiting(1);
   TWorkerSeams seams;
-  seams.BeforePause = [&] { waiting.count_down(); };
+  seams.BeforeIdle = [&] { waiting.count_down(); };
   TWriterThread writer(owner, seams);
   waiting.wait();
   writer.Terminate();

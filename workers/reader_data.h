@@ -1,7 +1,7 @@
-// TReaderData: one reader's latest sample and the section that guards it.
+// TReaderData: one reader's latest samples and the section that guards them.
 //
 // The reader overwrites all of FData in one pass while it holds FDataSection;
-// the display copies it under the same section, so a copy is always one whole
+// CopySamples copies it under the same section, so a copy is always one whole
 // pass (or the initial zeros).
 #pragma once
 
@@ -9,14 +9,23 @@
 
 #include "platform/critical_section.h"
 #include "platform/thread_annotations.h"
+#include "workers/worker_constants.h"
 
 namespace rwdemo {
 
-inline constexpr std::size_t kSamplesPerPass = 100;
+using TSamples = std::array<double, kSamplesPerPass>;
 
 struct TReaderData {
   TCriticalSection FDataSection;
-  std::array<double, kSamplesPerPass> FData RWDEMO_GUARDED_BY(FDataSection){};
+  TSamples FData RWDEMO_GUARDED_BY(FDataSection){};
 };
+
+// A copy of AData's samples, taken under its section and nothing else: the
+// reader waits at most for this copy, and whatever the caller does with the
+// values comes after the section is free again.
+inline TSamples CopySamples(TReaderData& AData) RWDEMO_EXCLUDES(AData.FDataSection) {
+  const TCriticalSectionGuard section(AData.FDataSection);
+  return AData.FData;
+}
 
 }  // namespace rwdemo

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/random.h"
 #include "platform/sleep.h"
+#include "workers/passes.h"
 
 namespace rwdemo {
 
@@ -13,17 +13,14 @@ TReaderThread::TReaderThread(TSharedDataOwner& AOwner, std::int32_t AIndex, TWor
   Start();
 }
 
-TReaderThread::~TReaderThread() {
-  Terminate();
-  WaitFor();
-}
+TReaderThread::~TReaderThread() { Stop(); }
 
 void TReaderThread::Execute() {
   NameThreadForDebugging("Reader#" + std::to_string(FIndex), ThreadID());
   const auto pause = static_cast<std::int32_t>(FSeams.Pause.count());
   while (!Terminated()) {
-    if (FSeams.BeforePause) {
-      FSeams.BeforePause();
+    if (FSeams.BeforeIdle) {
+      FSeams.BeforeIdle();
     }
     Sleep(pause);
     ReadData();
@@ -34,13 +31,7 @@ void TReaderThread::ReadData() {
   auto token = FOwner.GetSharedData().GetRead();
   {
     const TCriticalSectionGuard section(FData.FDataSection);
-    {
-      TRandomDraws draws;
-      const std::int32_t count = token->GetCount();
-      for (double& sample : FData.FData) {
-        sample = token->GetValue(draws.Range(0, count));
-      }
-    }
+    SamplePass(*token, FData.FData);
     if (FSeams.DuringPass) {
       FSeams.DuringPass(FData.FData);
     }

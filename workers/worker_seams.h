@@ -6,15 +6,16 @@
 #include <functional>
 #include <span>
 
-namespace rwdemo {
+#include "workers/worker_constants.h"
 
-inline constexpr std::chrono::milliseconds kReaderPause{10};
+namespace rwdemo {
 
 struct TWorkerSeams {
   // The reader's pause before each pass.
   std::chrono::milliseconds Pause{kReaderPause};
-  // Runs on the worker before each pause (reader) or wait for a wake-up (writer).
-  std::function<void()> BeforePause;
+  // Runs on the worker at the top of each cycle, before it idles: before the
+  // reader's pause, before the writer's wait for a wake-up.
+  std::function<void()> BeforeIdle;
   // Runs on the worker inside each pass, with its token (and a reader's
   // section) held: a reader's fresh samples, or an empty span for the writer.
   std::function<void(std::span<const double>)> DuringPass;

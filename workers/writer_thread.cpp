@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/random.h"
+#include "workers/passes.h"
 
 namespace rwdemo {
 
@@ -11,23 +11,15 @@ TWriterThread::TWriterThread(TSharedDataOwner& AOwner, TWorkerSeams ASeams)
   Start();
 }
 
-TWriterThread::~TWriterThread() {
-  Terminate();
-  WaitFor();
-}
-
-void TWriterThread::Terminate() {
-  TThread::Terminate();
-  FStartEvent.SetEvent();
-}
+TWriterThread::~TWriterThread() { Stop(); }
 
 void TWriterThread::WakeUp() { FStartEvent.SetEvent(); }
 
 void TWriterThread::Execute() {
   NameThreadForDebugging("Writer", ThreadID());
   while (!Terminated()) {
-    if (FSeams.BeforePause) {
-      FSeams.BeforePause();
+    if (FSeams.BeforeIdle) {
+      FSeams.BeforeIdle();
     }
     FStartEvent.WaitFor();
     WriteData();
@@ -36,15 +28,7 @@ void TWriterThread::Execute() {
 
 void TWriterThread::WriteData() {
   auto token = FOwner.GetSharedData().GetWrite();
-  {
-    // The fill is the write lock's whole hold time: draw from a local copy of
-    // the generator, which the loop keeps in registers.
-    TRandomDraws draws;
-    const std::int32_t count = token->GetCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-      token->SetValue(i, static_cast<double>(draws.Range(kLowestValue, kValueLimit)));
-    }
-  }
+  FillPass(*token);
   if (FSeams.DuringPass) {
     FSeams.DuringPass({});
   }

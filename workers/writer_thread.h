@@ -15,9 +15,6 @@
 
 namespace rwdemo {
 
-inline constexpr std::int32_t kLowestValue = -1000;
-inline constexpr std::int32_t kValueLimit = 1000;  // never stored itself
-
 class TWriterThread : public TThread {
  public:
   // Returns with the thread running and waiting for its first wake-up.
@@ -29,9 +26,9 @@ class TWriterThread : public TThread {
   // Stops and waits for the thread first if the owner has not.
   ~TWriterThread() override;
 
-  // Requests the stop and wakes the writer, which the inherited Terminate
-  // alone would leave waiting forever. Returns at once.
-  void Terminate();
+  // Requests the stop and wakes the writer for its last pass. Returns at once.
+  // The inherited Terminate does the same, through WakeForTerminate.
+  void Terminate() noexcept { TThread::Terminate(); }
 
   // Asks for one more fill. Returns at once.
   void WakeUp();
@@ -40,6 +37,7 @@ class TWriterThread : public TThread {
 
  protected:
   void Execute() override;
+  void WakeForTerminate() noexcept override { FStartEvent.SetEvent(); }
 
  private:
   void WriteData();

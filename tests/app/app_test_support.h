@@ -7,11 +7,29 @@
 #include <QTimerEvent>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "app/error_display.h"
 #include "app/form1.h"
 
 namespace rwdemo::test {
+
+// The window with what its tests look at: the workers as they stand, the
+// store and the reader the next tick shows. Errors go to AShowError; by
+// default an error fails the test at once.
+class TTestForm1 final : public TForm1 {
+ public:
+  explicit TTestForm1(
+      const TWorkerFactory& AFactory = TWorkerFactory::Default(),
+      TErrorDisplay::TShowBox AShowError =
+          [](const QString& AText) { qFatal("unexpected error shown: %s", qPrintable(AText)); })
+      : TForm1(AFactory, std::move(AShowError)) {}
+
+  using TForm1::GetDisplayIndex;
+  using TWorkerSystem::GetReader;
+  using TWorkerSystem::GetSharedData;
+  using TWorkerSystem::GetWriter;
+};
 
 // Stands in for the message box: keeps the texts the window would show.
 class TErrorRecorder {
@@ -41,7 +59,7 @@ inline QStringList Lines(const QListWidget& AList) {
 }
 
 // Holds readers between passes, so their buffers stay still while a test
-// compares them with the display. Install Park() as the readers' BeforePause.
+// compares them with the display. Install Park() as the readers' BeforeIdle.
 class TReaderParking {
  public:
   // Parks the calling reader while the parking is closed.

@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "app/snapshot.h"
 #include "app_test_support.h"
+#include "tests/test_support.h"
 
 namespace rwdemo::test {
 
@@ -17,10 +18,8 @@ class TForm1DisplayTest : public QObject {
 
  private slots:
   void init() {
-    TForm1Seams seams;
-    seams.Readers.BeforePause = [this] { FParking.Park(); };
-    seams.ShowError = FErrors.Box();
-    FForm = std::make_unique<TForm1>(std::move(seams));
+    FFactory.Readers.BeforeIdle = [this] { FParking.Park(); };
+    FForm = std::make_unique<TTestForm1>(FFactory, FErrors.Box());
     // The tests tick by hand; a real tick would step the readers on.
     FForm->Timer1.stop();
     FForm->show();
@@ -84,7 +83,7 @@ class TForm1DisplayTest : public QObject {
     for (std::int32_t reader = 0; reader < kReaderCount; ++reader) {
       FForm->Timer1Timer();
       QCOMPARE(FForm->Label1.text(), QStringLiteral("Data from thread #%1").arg(reader));
-      const TSnapshot buffer = CopySnapshot(FForm->GetReader(reader)->GetData());
+      const TSamples buffer = CopySamples(FForm->GetReader(reader)->GetData());
       QStringList expected;
       for (const double value : buffer) {
         expected.append(QString::number(static_cast<int>(value)));
@@ -127,7 +126,8 @@ class TForm1DisplayTest : public QObject {
 
   TReaderParking FParking;
   TErrorRecorder FErrors;
-  std::unique_ptr<TForm1> FForm;
+  TSeamedFactory FFactory;
+  std::unique_ptr<TTestForm1> FForm;
 };
 
 }  // namespace rwdemo::test

@@ -11,12 +11,15 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/form1.h"
 #include "app_test_support.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "tests/failing_thread_starts.h"
+#include "tests/test_support.h"
 
 namespace rwdemo::test {
 
@@ -35,12 +38,12 @@ struct TThreadEnd {
   bool WindowHidden;
 };
 
-// Collects one TThreadEnd per worker. Install Hook() as a BeforePause: it
+// Collects one TThreadEnd per worker. Install Hook() as a BeforeIdle: it
 // plants a thread_local whose destructor runs as the worker's thread ends,
 // before WaitFor can return for it.
 class TThreadEndLog {
  public:
-  void SetForm(const TForm1* AForm) { FForm = AForm; }
+  void SetForm(const TTestForm1* AForm) { FForm = AForm; }
 
   std::function<void()> Hook() {
     return [this] { thread_local const TRecorder recorder(*this); };
@@ -72,7 +75,7 @@ class TThreadEndLog {
   }
 
   // Set before the teardown; the teardown's stop requests publish it.
-  const TForm1* FForm = nullptr;
+  const TTestForm1* FForm = nullptr;
   std::mutex FMutex;
   std::vector<TThreadEnd> FEnds;
 };
@@ -83,10 +86,8 @@ class TForm1LifecycleTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { FailThreadStartsForTesting(0); }
-
   void formCreateNamesMainAndStartsStoreReadersAndWriter() {
-    TForm1 form;
+    TTestForm1 form;
     QCOMPARE(CurrentThreadName(), std::string("Main"));
     QVERIFY(form.GetWriter() != nullptr);
     for (std::int32_t i = 0; i < kReaderCount; ++i) {
@@ -104,14 +105,13 @@ class TForm1LifecycleTest : public QObject {
   void clicksReturnWhileTheWriterIsStillFilling() {
     TEvent writerFilling;
     std::latch letWriterFinish(1);
-    TForm1Seams seams;
-    seams.Writer.DuringPass = [&](std::span<const double>) {
+    TSeamedFactory factory;
+    factory.Writer.DuringPass = [&](std::span<const double>) {
       writerFilling.SetEvent();
       letWriterFinish.wait();
     };
     TErrorRecorder errors;
-    seams.ShowError = errors.Box();
-    TForm1 form(std::move(seams));
+    TTestForm1 form(factory, errors.Box());
     form.Timer1.stop();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -134,10 +134,10 @@ class TForm1LifecycleTest : public QObject {
   // all with the window already hidden.
   void teardownStopsWriterThenEachReaderThenStore() {
     TThreadEndLog log;
-    TForm1Seams seams;
-    seams.Readers.BeforePause = log.Hook();
-    seams.Writer.BeforePause = log.Hook();
-    auto form = std::make_unique<TForm1>(std::move(seams));
+    TSeamedFactory factory;
+    factory.Readers.BeforeIdle = log.Hook();
+    factory.Writer.BeforeIdle = log.Hook();
+    auto form = std::make_unique<TTestForm1>(factory);
     log.SetForm(form.get());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -164,7 +164,7 @@ class TForm1LifecycleTest : public QObject {
   }
 
   void teardownFreesTheStoreLast() {
-    TForm1 form;
+    TTestForm1 form;
     form.FormDestroy();
     QVERIFY(form.GetWriter() == nullptr);
     for (std::int32_t i = 0; i < kReaderCount; ++i) {
@@ -181,19 +181,18 @@ class TForm1LifecycleTest : public QObject {
     std::string failedReader;  // written before Failed is set
     TEvent failed;
     TErrorRecorder errors;
-    TForm1Seams seams;
-    seams.ShowError = errors.Box();
-    seams.Writer.DuringPass = [](std::span<const double>) {
+    TSeamedFactory factory;
+    factory.Writer.DuringPass = [](std::span<const double>) {
       throw std::runtime_error("fill failed");
     };
-    seams.Readers.DuringPass = [&](std::span<const double>) {
+    factory.Readers.DuringPass = [&](std::span<const double>) {
       if (!oneReaderFailed.exchange(true)) {
         failedReader = CurrentThreadName();
         failed.SetEvent();
         throw std::runtime_error("pass failed");
       }
     };
-    auto form = std::make_unique<TForm1>(std::move(seams));
+    auto form = std::make_unique<TTestForm1>(factory, errors.Box());
     form->Button1Click();
     form->GetWriter()->WaitFor();  // ended by itself, inside its fill
     QCOMPARE(form->GetWriter()->GetPasses().Get(), std::uint64_t{0});
@@ -221,13 +220,17 @@ class TForm1LifecycleTest : public QObject {
   // opens, and a click, a tick and the teardown touch nothing missing.
   void afterAFailedFormCreateTheWindowGoesOn() {
     TErrorRecorder errors;
-    TForm1Seams seams;
-    seams.ShowError = errors.Box();
-    FailThreadStartsForTesting(1);
-    auto form = std::make_unique<TForm1>(std::move(seams));
+    std::unique_ptr<TTestForm1> form;
+    {
+      const TFailingThreadStarts failing;
+      form = std::make_unique<TTestForm1>(TWorkerFactory::Default(), errors.Box());
+    }
     QCOMPARE(errors.Texts().size(), 1);
-    QVERIFY2(errors.Texts()[0].contains(QStringLiteral("Thread creation failed")),
-             qPrintable(errors.Texts()[0]));
+    // The worker that failed, and the system's own reason.
+    QCOMPARE(errors.Texts()[0],
+             QStringLiteral("Could not start reader thread #0: ") +
+                 QString::fromStdString(
+                     std::make_error_code(std::errc::resource_unavailable_try_again).message()));
     QVERIFY(form->GetReader(0) == nullptr);
     QVERIFY(form->GetWriter() == nullptr);
 

@@ -98,15 +98,14 @@ class TTeardownRoundsTest : public QObject {
   static void RunRound(TCloseAt ACloseAt) {
     TPassHold hold;
     TErrorRecorder errors;
-    TForm1Seams seams;
-    seams.ShowError = errors.Box();
+    TSeamedFactory factory;
     if (ACloseAt == TCloseAt::DuringFill) {
-      seams.Writer.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
+      factory.Writer.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
     }
     if (ACloseAt == TCloseAt::DuringReaderPass) {
-      seams.Readers.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
+      factory.Readers.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
     }
-    auto form = std::make_unique<TForm1>(std::move(seams));
+    auto form = std::make_unique<TTestForm1>(factory, errors.Box());
     form->show();
 
     switch (ACloseAt) {

@@ -1,0 +1,39 @@
+// The two passes the workers make under the store's lock, as functions of the
+// token, so the threads and the benchmarks run the very same loops.
+//
+// Both are templates over the token type: through the final token classes
+// every GetValue and SetValue is a direct, inlinable call, which keeps the
+// lock's hold time to the loop itself.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/random.h"
+#include "workers/worker_constants.h"
+
+namespace rwdemo {
+
+// Stores a fresh whole number from kLowestValue to kValueLimit - 1 at every
+// index. AToken must hold write access.
+template <class TToken>
+void FillPass(TToken& AToken) {
+  // A local copy of the thread's generator, which the loop keeps in registers.
+  TRandomDraws draws;
+  const std::int32_t count = AToken.GetCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    AToken.SetValue(i, static_cast<double>(draws.Range(kLowestValue, kValueLimit)));
+  }
+}
+
+// Copies the values at kSamplesPerPass randomly drawn indices into ASamples.
+template <class TToken>
+void SamplePass(const TToken& AToken, std::span<double, kSamplesPerPass> ASamples) {
+  TRandomDraws draws;
+  const std::int32_t count = AToken.GetCount();
+  for (double& sample : ASamples) {
+    sample = AToken.GetValue(draws.Range(0, count));
+  }
+}
+
+}  // namespace rwdemo

@@ -1,0 +1,71 @@
+#include "workers/worker_system.h"
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace rwdemo {
+
+namespace {
+
+// Runs AStart; a thread the system cannot start is reported with the worker's
+// name in front of the system's reason.
+template <class TStart>
+auto StartNamed(const std::string& AName, TStart AStart) {
+  try {
+    return AStart();
+  } catch (const std::system_error& error) {
+    throw std::system_error(error.code(), "Could not start " + AName);
+  }
+}
+
+// The whole stop of one worker, then its end.
+template <class TWorker>
+void StopAndFree(std::unique_ptr<TWorker>& AWorker) {
+  if (AWorker) {
+    AWorker->Stop();
+    AWorker.reset();
+  }
+}
+
+}  // namespace
+
+void TWorkerSystem::CreateWorkers() {
+  FData = FFactory.MakeStore();
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    FReaders[static_cast<std::size_t>(i)] = StartNamed(
+        "reader thread #" + std::to_string(i), [this, i] { return FFactory.MakeReader(*this, i); });
+  }
+  FWriter = StartNamed("the writer thread", [this] { return FFactory.MakeWriter(*this); });
+}
+
+void TWorkerSystem::DestroyWorkers() {
+  StopAndFree(FWriter);
+  for (auto& reader : FReaders) {
+    StopAndFree(reader);
+  }
+  // Last: every worker that could still ask the store for a token has ended.
+  FData.reset();
+}
+
+void TWorkerSystem::WakeWriter() const {
+  if (!FWriter) {
+    throw std::logic_error("The writer thread was not created");
+  }
+  FWriter->WakeUp();
+}
+
+TReaderData& TWorkerSystem::GetReaderData(std::int32_t AIndex) const {
+  TReaderThread* const reader = GetReader(AIndex);
+  if (reader == nullptr) {
+    throw std::logic_error("Reader thread #" + std::to_string(AIndex) + " was not created");
+  }
+  return reader->GetData();
+}
+
+TReaderThread* TWorkerSystem::GetReader(std::int32_t AIndex) const {
+  return FReaders.at(static_cast<std::size_t>(AIndex)).get();
+}
+
+}  // namespace rwdemo
