@@ -14,7 +14,6 @@
 // --samples  write every writer wait (ns, one per line) to DIR/<mode>_<lock>.txt
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,6 +35,9 @@ struct TOptions {
   std::string SamplesDir;
 };
 
+// Thrown once the usage has been printed; main turns it into exit status 2.
+struct TUsageShown {};
+
 [[noreturn]] void Usage(const char* AProblem) {
   std::cerr << "rwdemo_contention: " << AProblem
             << "\nusage: rwdemo_contention [--seconds S] [--rounds N] [--mode NAME]..."
@@ -48,7 +50,7 @@ struct TOptions {
     std::cerr << ' ' << lock.Name;
   }
   std::cerr << '\n';
-  std::exit(2);
+  throw TUsageShown{};
 }
 
 TOptions ParseOptions(int AArgc, char** AArgv) {
@@ -251,4 +253,10 @@ int Main(int AArgc, char** AArgv) {
 }  // namespace
 }  // namespace rwdemo::bench
 
-int main(int argc, char** argv) { return rwdemo::bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+  try {
+    return rwdemo::bench::Main(argc, argv);
+  } catch (const rwdemo::bench::TUsageShown&) {
+    return 2;
+  }
+}

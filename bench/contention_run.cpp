@@ -122,6 +122,7 @@ TContentionResult Run(const TContentionMode& AMode, std::chrono::milliseconds AD
   TClock::time_point began;
   {
     std::vector<std::jthread> threads;
+    threads.reserve(tallies.size() + 1);
     for (TReaderTally& tally : tallies) {
       threads.emplace_back([&, &tally = tally] { ReaderLoop(*store, AMode, start, stop, tally); });
     }

@@ -97,10 +97,12 @@ class TAbslMutex {
  public:
   static constexpr const char* Name = "absl_Mutex";
 
-  void lock_shared() { FLock.ReaderLock(); }
-  void unlock_shared() { FLock.ReaderUnlock(); }
-  void lock() { FLock.Lock(); }
-  void unlock() { FLock.Unlock(); }
+  // absl::Mutex is annotated for the analysis, which then sees each half of
+  // a lock/unlock pair alone; the pair is held by the caller's scope.
+  void lock_shared() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.ReaderLock(); }
+  void unlock_shared() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.ReaderUnlock(); }
+  void lock() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.Lock(); }
+  void unlock() RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.Unlock(); }
 
  private:
   absl::Mutex FLock;

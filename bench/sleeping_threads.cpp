@@ -20,6 +20,7 @@ int main() {
 
   std::atomic<bool> stop{false};
   std::vector<std::jthread> threads;
+  threads.reserve(10);
   for (int i = 0; i < 10; ++i) {
     threads.emplace_back([&stop] {
       while (!stop.load(std::memory_order_relaxed)) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End to end: the real program on a real X server (Xvfb).
 #
-#   end_to_end_test.sh RWDEMO X11_WINDOW_TOOL wm-delete|SIGTERM|SIGINT
+#   end_to_end_test.sh RWDEMO X11_WINDOW_TOOL wm-delete|SIGTERM|SIGINT|close-box
 #
 # Starts the program, waits for its window, checks the threads' names, clicks
 # "Randomize" and sees the writer wake, then closes the program the given way
 # and expects exit status 0. Prints how long the window took to appear and the
-# process took to end after the close.
+# process took to end after the close. close-box runs the program under a
+# window manager (openbox) and clicks the close box of the frame it draws;
+# the other ways run it on the bare server.
 #
 # The program is another process: the waits below poll what it shows through
 # X and /proc until it holds, with a deadline; no result depends on timing.
@@ -16,6 +18,8 @@ binary=$1
 window_tool=$2
 close_by=$3
 deadline_s=30
+window_manager=''
+[ "$close_by" != close-box ] || window_manager=openbox
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,8 +35,8 @@ window=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") || fail "no window
 visible=$(now_ms)
 
 geometry=$(xwininfo -id "$window")
-grep -q 'Width: 353$' <<<"$geometry" && grep -q 'Height: 501$' <<<"$geometry" ||
-  fail "window is not 353 by 501: $geometry"
+grep -q "Width: $form1_width\$" <<<"$geometry" && grep -q "Height: $form1_height\$" <<<"$geometry" ||
+  fail "window is not $form1_width by $form1_height: $geometry"
 xprop -id "$window" WM_NAME | grep -q '"Form1"' || fail "window title is not Form1"
 
 thread_names() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | sort; }
@@ -56,16 +60,33 @@ wait_until "the writer to wait for its first wake-up" writer_waits
 switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "$writer_task/status"; }
 before_click=$(switches)
 
-xdotool mousemove --window "$window" 309 20 click 1
+xdotool mousemove --window "$window" "$randomize_x" "$randomize_y" click 1
 writer_woke() { [ "$(switches)" -gt "$before_click" ]; }
 wait_until "the click to wake the writer" writer_woke
+
+# The frame's close box: openbox's title bar runs along the top of the frame,
+# as high as the frame's top edge (_NET_FRAME_EXTENTS), and ends on the right
+# with the close box, a square that fills the bar but for a small margin.
+click_close_box() {
+  local info left right top x y
+  info=$(xwininfo -id "$1")
+  read -r left right top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  xdotool mousemove $((x + form1_width + right - top / 2)) $((y - top / 2)) click 1
+}
 
 closing=$(now_ms)
 case $close_by in
   wm-delete) "$window_tool" close "$window" || fail "could not send WM_DELETE_WINDOW" ;;
   SIGTERM | SIGINT) kill -s "$close_by" "$app_pid" ;;
+  close-box) click_close_box "$window" ;;
   *) fail "unknown way to close: $close_by" ;;
 esac
+# Ended: gone, or a zombie that only waits for this script to collect it.
+exited() { [ "$(awk '{print $3}' /proc/"$app_pid"/stat 2>/dev/null || echo Z)" = Z ]; }
+# A close that does not end the program is a failure, not a stuck test.
+wait_until "the program to end after $close_by" exited
 status=0
 wait "$app_pid" || status=$?
 exited=$(now_ms)

@@ -41,7 +41,7 @@ for ((run = 1; run <= runs; run++)); do
   clicks=$((RANDOM % 4 == 0 ? RANDOM % 50 : 0))
   way=${ways[RANDOM % 3]}
   if [ "$clicks" -gt 0 ]; then
-    xdotool mousemove --window "$window" 309 20 click --repeat "$clicks" --delay 1 1
+    xdotool mousemove --window "$window" "$randomize_x" "$randomize_y" click --repeat "$clicks" --delay 1 1
   fi
   sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
 

@@ -1,15 +1,19 @@
 # Sourced by the tests that run the real program on an X server of their own.
-# The caller defines fail() and deadline_s first. Gives a work folder ($work),
-# now_ms, wait_until, and a clean-up at exit that kills the program ($app_pid,
-# when set) and the server; then starts Xvfb and exports DISPLAY and
-# XDG_RUNTIME_DIR.
+# The caller defines fail() and deadline_s first, and may set
+# window_manager=openbox (with window_tool, the x11_window_tool) to have a
+# window manager frame the windows. Gives a work folder ($work), now_ms,
+# wait_until, and a clean-up at exit that kills the program ($app_pid, when
+# set), the window manager and the server; then starts the server (and the
+# window manager) and exports DISPLAY and XDG_RUNTIME_DIR.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x_server.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/form1_layout.sh"
 
 work=$(mktemp -d)
-xvfb_pid=''
 app_pid=''
 cleanup() {
   if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_x_server
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -28,11 +32,12 @@ wait_until() {
   done
 }
 
-# Xvfb picks a free display itself and writes its number once it takes clients.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t "$deadline_s" display <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_x_server "$work" "$deadline_s" 2>"$work/start.log" || fail "$(cat "$work/start.log")"
+case ${window_manager:-} in
+  '') ;;
+  openbox)
+    start_window_manager "$window_tool" "$deadline_s" ||
+      fail "openbox did not start: $(cat "$work/openbox.log")"
+    ;;
+  *) fail "unknown window manager: $window_manager" ;;
+esac

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Usage: install_test.sh BUILD_DIR STAGE_DIR
+# Usage: install_test.sh BUILD_DIR STAGE_DIR WINDOW_TOOL
 # Installs the build into STAGE_DIR with DESTDIR, checks the tree and the
 # desktop entry, then starts the installed program under Xvfb and waits for its
 # window before closing it.
 set -euo pipefail
 build=$1
 stage=$2
+window_tool=$3
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
@@ -27,6 +28,6 @@ desktop-file-validate "$stage/usr/share/applications/rwdemo.desktop" ||
 echo "install tree ok"
 
 # The installed binary opens its window and closes cleanly on SIGTERM.
-"$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/open_and_close.sh" "$stage/usr/bin/rwdemo" ||
+"$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/open_and_close.sh" "$stage/usr/bin/rwdemo" "$window_tool" ||
   fail "installed program did not open its window and exit with status 0"
 echo "installed program ran"

@@ -1,0 +1,54 @@
+# A private X server for one script: source it, do not run it. Used by
+# scripts/run, the tests that run the real program, the package check and the
+# benchmark, so that each starts its server one way.
+#
+#   start_x_server DIR SECONDS
+#       Starts Xvfb on a free display, in a session of its own (a Ctrl+C on
+#       the terminal then reaches the program alone, which closes its window
+#       and ends before the server goes). Exports DISPLAY and XDG_RUNTIME_DIR
+#       (DIR/runtime); sets x_server_pid. Fails, with the server's log on
+#       stderr, if the server takes no clients within SECONDS.
+#   start_window_manager WINDOW_TOOL SECONDS
+#       Starts openbox on that display, which puts each window into a frame
+#       with a title bar and a close box, and waits until it manages windows
+#       (WINDOW_TOOL: x11_window_tool); its log goes to DIR/openbox.log.
+#       Sets window_manager_pid.
+#   stop_x_server
+#       Ends the window manager and the server, if started.
+
+x_server_dir=''
+x_server_pid=''
+window_manager_pid=''
+
+start_x_server() {
+  local dir=$1 seconds=$2 display
+  x_server_dir=$dir
+  mkfifo "$dir/display"
+  # Xvfb picks a free display itself and writes its number once it takes
+  # clients.
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+    2>"$dir/xvfb.log" &
+  x_server_pid=$!
+  if ! read -r -t "$seconds" display <"$dir/display"; then
+    cat "$dir/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$display"
+  export XDG_RUNTIME_DIR="$dir/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+start_window_manager() {
+  local window_tool=$1 seconds=$2
+  setsid openbox --sm-disable >"$x_server_dir/openbox.log" 2>&1 &
+  window_manager_pid=$!
+  "$window_tool" wait-manager "$seconds"
+}
+
+stop_x_server() {
+  if [ -n "$window_manager_pid" ]; then kill "$window_manager_pid" 2>/dev/null || true; fi
+  if [ -n "$x_server_pid" ]; then kill "$x_server_pid" 2>/dev/null || true; fi
+  window_manager_pid=''
+  x_server_pid=''
+}
