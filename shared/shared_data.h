@@ -98,7 +98,8 @@ class TSharedDataAccess : public ISharedDataAccess {
 // would race with the other readers.
 class RWDEMO_SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
  public:
-  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner) RWDEMO_ACQUIRE_SHARED(AOwner.FLock)
+  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner)
+      RWDEMO_ACQUIRE_SHARED(AOwner.FLock)
       : TSharedDataAccess(AOwner) {
     FOwner.FLock.BeginRead();
   }
