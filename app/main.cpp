@@ -11,9 +11,9 @@ int main(int argc, char* argv[]) {
   // Seeded once, before any worker draws.
   rwdemo::Randomize();
   const QApplication application(argc, argv);
-  // Lets the desktop match the window to the installed rwdemo.desktop and its icon.
+  // Lets the desktop match the window to the installed desktop entry and its icon.
   QApplication::setApplicationName(QStringLiteral("rwdemo"));
-  QApplication::setDesktopFileName(QStringLiteral("rwdemo"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.rwdemo.rwdemo"));
   rwdemo::TForm1 form;
   const rwdemo::TSignalCloser closer(form);
   form.show();
