@@ -112,8 +112,8 @@ TEST_P(MainThreadNameTest, NamesTheMainThreadOnlyUnderADebugger) {
     const std::string before = NameOf(GetCurrentThreadId());
     NameThreadForDebugging("Main", GetCurrentThreadId());
     const std::string text = before + "\n" + NameOf(GetCurrentThreadId());
-    const bool sent = ::write(report[1], text.data(), text.size()) ==
-                      static_cast<ssize_t>(text.size());
+    const bool sent =
+        ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(sent ? 0 : 3);
   }
   ::close(go[0]);
