@@ -106,7 +106,8 @@ void TSignalCloser::Close() {
   std::array<char, 16> bytes{};
   while (::read(FPipe.ReadEnd.Get(), bytes.data(), bytes.size()) > 0) {
   }
-  // One close: a further signal must not disturb the stop under way.
+  // One close: a further signal must not disturb the stop under way; shown
+  // again, the window would be closed a second time.
   if (FClosing) {
     return;
   }
