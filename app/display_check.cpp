@@ -11,8 +11,12 @@ bool IsSet(const char* AValue) { return AValue != nullptr && *AValue != '\0'; }
 
 }  // namespace
 
+// Read once, on the main thread, before any other thread exists and before
+// anything could set the environment.
 TDisplayEnvironment CurrentDisplayEnvironment() {
+  // NOLINTBEGIN(concurrency-mt-unsafe): see above
   return {std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")};
+  // NOLINTEND(concurrency-mt-unsafe)
 }
 
 std::string MissingDisplayMessage(const TDisplayEnvironment& AEnvironment) {

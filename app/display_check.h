@@ -15,7 +15,7 @@ struct TDisplayEnvironment {
   const char* WaylandDisplay = nullptr;
 };
 
-// The environment of this process.
+// The environment of this process; call it before any thread starts.
 TDisplayEnvironment CurrentDisplayEnvironment();
 
 // One line saying that no display was found and how to get one, or an empty
