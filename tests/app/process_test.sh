@@ -83,10 +83,15 @@ case $mode in
     ;;
 
   error-box)
-    # RLIMIT_NPROC counts every thread of the user: a few more than nobody
-    # has now leave room for Qt but not for eleven workers.
+    # RLIMIT_NPROC counts every thread of the user, and does not hold for
+    # root: as nobody, a few threads more than nobody has now leave room for
+    # Qt but not for eleven workers. Another user's count moves with
+    # whatever else it runs, so the test needs root to switch.
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "SKIP: needs root to run the program as nobody under a thread limit"
+      exit 77
+    fi
     limit=$(($( (ps -u nobody -L --no-headers || true) | wc -l) + 4))
-    chmod 755 "$work"
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
       env -u XDG_RUNTIME_DIR prlimit --nproc="$limit" "$binary" 2>"$work/stderr" &
     app_pid=$!
