@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <future>
 #include <ostream>
@@ -101,7 +100,7 @@ TEST_P(MainThreadNameTest, NamesTheMainThreadOnlyUnderADebugger) {
   ASSERT_EQ(::pipe(go.data()), 0);
   ASSERT_EQ(::pipe(report.data()), 0);
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0) << std::strerror(errno);
+  ASSERT_GE(child, 0) << "fork failed, errno " << errno;
   if (child == 0) {
     ::close(go[1]);
     ::close(report[0]);
