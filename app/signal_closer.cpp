@@ -69,8 +69,12 @@ TSignalCloser::TSignalCloser() : FPipe(MakePipe()) {
   gCloseRequested.store(false);
   InstallHandler(SIGINT, FPreviousInterrupt);
   InstallHandler(SIGTERM, FPreviousTerminate);
-  // A closed terminal: the program closes as it would on SIGTERM.
+  // A closed terminal: the program closes as it would on SIGTERM, unless it
+  // was started to outlive its terminal (nohup ignores SIGHUP for it).
   InstallHandler(SIGHUP, FPreviousHangUp);
+  if (FPreviousHangUp.sa_handler == SIG_IGN) {
+    ::sigaction(SIGHUP, &FPreviousHangUp, nullptr);
+  }
 }
 
 TSignalCloser::TSignalCloser(QWidget& AWindow) : TSignalCloser() { Watch(&AWindow); }

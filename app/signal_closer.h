@@ -11,6 +11,7 @@
 // the stop under way finishes, and the handlers stay until the closer goes,
 // so keep it alive until the window's teardown has finished.
 //
+// A SIGHUP that was ignored when the closer came (nohup) stays ignored.
 // The handlers that were in place come back when the closer goes; a signal
 // that arrives after that gets its old treatment. One closer at a time.
 #pragma once

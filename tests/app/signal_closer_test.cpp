@@ -118,6 +118,21 @@ class TSignalCloserTest : public QObject {
     QVERIFY(closer.CloseRequested());
   }
 
+  // Started with nohup, the program outlives its terminal.
+  void keepsAnIgnoredHangUpIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    QVERIFY(::sigaction(SIGHUP, &ignore, &previous) == 0);
+    {
+      QWidget window;
+      const TSignalCloser closer(window);
+      QVERIFY(CurrentHandler(SIGHUP) == SIG_IGN);
+      QVERIFY(CurrentHandler(SIGTERM) != SIG_IGN);
+    }
+    QVERIFY(::sigaction(SIGHUP, &previous, nullptr) == 0);
+  }
+
   void allowsOnlyOneCloserAtATime() {
     QWidget window;
     const TSignalCloser closer(window);
