@@ -28,7 +28,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, probe):
+def wait_for(what, probe, diagnose=lambda: ""):
     """Returns probe()'s first true result; fails after the deadline."""
     end = time.monotonic() + DEADLINE_S
     while True:
@@ -39,7 +39,7 @@ def wait_for(what, probe):
         if result:
             return result
         if time.monotonic() > end:
-            fail(f"timed out waiting for {what}")
+            fail(f"timed out waiting for {what} {diagnose()}")
         time.sleep(0.05)
 
 
@@ -83,8 +83,18 @@ def whole_numbers(lines):
     return values if all(-1000 <= value <= 999 for value in values) else None
 
 
+def applications_seen():
+    try:
+        desktop = fresh(pyatspi.Registry.getDesktop(0))
+        return [(a.name, a.get_process_id()) for a in children(desktop) if a is not None]
+    except Exception as error:  # a diagnosis only
+        return f"(could not list: {error})"
+
+
 def check(program):
-    application = wait_for("the program on the AT-SPI bus", lambda: find_application(program.pid))
+    application = wait_for(f"the program (pid {program.pid}) on the AT-SPI bus",
+                           lambda: find_application(program.pid),
+                           lambda: f"applications seen: {applications_seen()}")
     window = wait_for('a frame named "Form1"', lambda: child_by_role(application, "frame", "Form1"))
     print(f"window: role {window.getRoleName()!r}, name {window.name!r}")
     button = wait_for('a push button named "Randomize"',
@@ -123,6 +133,9 @@ def check(program):
 
 def main():
     binary = sys.argv[1]
+    # The AT-SPI bus and its registry first: a program that starts while they
+    # are still coming up may find no bus and stay out of the tree.
+    wait_for("the AT-SPI registry", lambda: fresh(pyatspi.Registry.getDesktop(0)).childCount >= 0)
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = subprocess.Popen([binary], env=environment)
     try:
