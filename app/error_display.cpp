@@ -11,6 +11,7 @@ TErrorDisplay::TErrorDisplay(TShowBox AShowBox) : FShowBox(std::move(AShowBox)) 
 void TErrorDisplay::Run(const std::function<void()>& AHandler) {
   try {
     AHandler();
+    FLastShown.clear();
   } catch (const std::exception& error) {
     Show(QString::fromUtf8(error.what()));
   } catch (...) {

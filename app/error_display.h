@@ -4,7 +4,9 @@
 // One box at a time: an error raised while a box is open (its modal loop keeps
 // the timer ticking) is dropped, and so is a repeat of the error shown last,
 // so a fault that comes back on every tick does not bury the user in boxes.
-// Every error, shown or not, is also written to the log (stderr).
+// A handler that runs without an error ends the repeat: the fault was gone,
+// and when it comes back it is shown again. Every error, shown or not, is
+// also written to the log (stderr).
 #pragma once
 
 #include <QString>
@@ -25,6 +27,7 @@ class TErrorDisplay {
   ~TErrorDisplay() = default;
 
   // Runs AHandler; an exception that escapes it is shown, never passed on.
+  // A run without one forgets the text shown last.
   void Run(const std::function<void()>& AHandler);
 
   void Show(const QString& AText);

@@ -77,6 +77,8 @@ void TForm1::BuildDesign() {
   Label1.adjustSize();
 
   Button1.setGeometry(kButton1Geometry);
+  // Return and Enter press the focused button, as Space does.
+  Button1.setAutoDefault(true);
 
   ListBox1.setGeometry(kListBox1Geometry);
   ListBox1.setFlow(QListView::TopToBottom);
@@ -89,6 +91,9 @@ void TForm1::BuildDesign() {
   ListBox1.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox1.setGridSize(
       QSize(ListBox1.contentsRect().width() / kListBox1Columns, kListBox1ItemHeight));
+
+  // A screen reader names the list after the caption above it.
+  ListBox1.setAccessibleName(Label1.text());
 
   setTabOrder(&Button1, &ListBox1);
 
@@ -123,6 +128,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::SetLabel1Caption(const QString& ACaption) {
   Label1.setText(ACaption);
+  ListBox1.setAccessibleName(ACaption);
   // The label widens (or narrows) to its text.
   Label1.adjustSize();
 }

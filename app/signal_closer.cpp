@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QWidget>
+#include <QApplication>
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -18,9 +18,12 @@ namespace {
 
 // Only lock-free atomics may be touched from a signal handler.
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The pipe end the handler writes to; -1 while no closer is alive.
 std::atomic<int> gSignalWriteFd{-1};
+// Set by the handler, so a signal is known even before the event loop runs.
+std::atomic<bool> gCloseRequested{false};
 // Handlers still running, possibly on another thread; the closer waits for
 // them before it closes the pipe, so no handler writes to a reused descriptor.
 std::atomic<int> gHandlersRunning{0};
@@ -28,6 +31,7 @@ std::atomic<int> gHandlersRunning{0};
 extern "C" void OnCloseSignal(int /*signal*/) {
   const int savedErrno = errno;
   gHandlersRunning.fetch_add(1);
+  gCloseRequested.store(true);
   if (const int fd = gSignalWriteFd.load(); fd >= 0) {
     const char byte = 1;
     // A full pipe already holds a pending close; losing this byte is fine.
@@ -42,7 +46,7 @@ void InstallHandler(int ASignal, struct sigaction& APrevious) {
   action.sa_handler = OnCloseSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  // Fails only for a signal that cannot be caught, which these two are not.
+  // Fails only for a signal that cannot be caught, which these three are not.
   [[maybe_unused]] const int result = ::sigaction(ASignal, &action, &APrevious);
   assert(result == 0);
 }
@@ -57,18 +61,26 @@ TSignalCloser::TPipe TSignalCloser::MakePipe() {
   return TPipe{TUniqueFd(fds[0]), TUniqueFd(fds[1])};
 }
 
-TSignalCloser::TSignalCloser(QWidget& AWindow)
-    : FWindow(AWindow), FPipe(MakePipe()), FNotifier(FPipe.ReadEnd.Get(), QSocketNotifier::Read) {
+TSignalCloser::TSignalCloser() : FPipe(MakePipe()) {
   int expected = -1;
   if (!gSignalWriteFd.compare_exchange_strong(expected, FPipe.WriteEnd.Get())) {
     throw std::logic_error("only one TSignalCloser may be alive at a time");
   }
-  QObject::connect(&FNotifier, &QSocketNotifier::activated, &FNotifier, [this] { CloseWindow(); });
+  gCloseRequested.store(false);
   InstallHandler(SIGINT, FPreviousInterrupt);
   InstallHandler(SIGTERM, FPreviousTerminate);
+  // A closed terminal: the program closes as it would on SIGTERM, unless it
+  // was started to outlive its terminal (nohup ignores SIGHUP for it).
+  InstallHandler(SIGHUP, FPreviousHangUp);
+  if (FPreviousHangUp.sa_handler == SIG_IGN) {
+    ::sigaction(SIGHUP, &FPreviousHangUp, nullptr);
+  }
 }
 
+TSignalCloser::TSignalCloser(QWidget& AWindow) : TSignalCloser() { Watch(&AWindow); }
+
 TSignalCloser::~TSignalCloser() {
+  ::sigaction(SIGHUP, &FPreviousHangUp, nullptr);
   ::sigaction(SIGTERM, &FPreviousTerminate, nullptr);
   ::sigaction(SIGINT, &FPreviousInterrupt, nullptr);
   gSignalWriteFd.store(-1);
@@ -78,11 +90,42 @@ TSignalCloser::~TSignalCloser() {
   }
 }
 
-void TSignalCloser::CloseWindow() {
+void TSignalCloser::Watch(QWidget* AWindow) {
+  if (!FNotifier) {
+    FNotifier = std::make_unique<QSocketNotifier>(FPipe.ReadEnd.Get(), QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(),
+                     [this] { Close(); });
+  }
+  if (AWindow != nullptr) {
+    FWindow = AWindow;
+    if (FClosing) {
+      FWindow->close();
+    }
+  }
+}
+
+bool TSignalCloser::CloseRequested() const noexcept { return gCloseRequested.load(); }
+
+void TSignalCloser::Close() {
   std::array<char, 16> bytes{};
   while (::read(FPipe.ReadEnd.Get(), bytes.data(), bytes.size()) > 0) {
   }
-  FWindow.close();
+  // One close: a further signal must not disturb the stop under way; shown
+  // again, the window would be closed a second time.
+  if (FClosing) {
+    return;
+  }
+  FClosing = true;
+  // A modal box holds the program in its own loop (at start-up, before the
+  // window is even shown); hiding it ends that loop.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isModal() && widget->isVisible()) {
+      widget->hide();
+    }
+  }
+  if (FWindow) {
+    FWindow->close();
+  }
 }
 
 }  // namespace rwdemo

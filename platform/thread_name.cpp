@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -13,11 +14,28 @@ namespace {
 // The kernel's limit for a thread name, without the terminating zero.
 constexpr std::size_t kMaxThreadNameLength = 15;
 
+// A debugger (or any tracer) shows as a non-zero TracerPid.
+bool IsDebuggerAttached() {
+  constexpr std::string_view kField = "TracerPid:";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(kField)) {
+      return std::strtol(line.c_str() + kField.size(), nullptr, 10) != 0;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 TThreadID GetCurrentThreadId() { return static_cast<TThreadID>(::gettid()); }
 
 void NameThreadForDebugging(std::string_view AThreadName, TThreadID AThreadID) {
+  // The main thread's id is the process id; its name would rename the process.
+  if (AThreadID == static_cast<TThreadID>(::getpid()) && !IsDebuggerAttached()) {
+    return;
+  }
   const std::string name(AThreadName.substr(0, kMaxThreadNameLength));
   if (AThreadID == GetCurrentThreadId()) {
     ::pthread_setname_np(::pthread_self(), name.c_str());

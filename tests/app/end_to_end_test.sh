@@ -43,11 +43,14 @@ thread_names() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | sort; }
 all_threads_named() {
   local names
   names=$(thread_names)
-  for name in Main Reader#{0..9} Writer; do
+  for name in Reader#{0..9} Writer; do
     grep -qx "$name" <<<"$names" || return 1
   done
 }
-wait_until "the threads Main, Reader#0..Reader#9 and Writer" all_threads_named
+wait_until "the threads Reader#0..Reader#9 and Writer" all_threads_named
+# The main thread keeps the program's name, so the system's tools find it.
+[ "$(cat /proc/"$app_pid"/comm)" = rwdemo ] || fail "process renamed to $(cat /proc/"$app_pid"/comm)"
+pgrep -x rwdemo | grep -qx "$app_pid" || fail "pgrep -x rwdemo does not find the program"
 
 writer_task=''
 for task in /proc/"$app_pid"/task/*; do

@@ -47,6 +47,20 @@ class TErrorDisplayTest : public QObject {
     QCOMPARE(shown, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}));
   }
 
+  // After a failed start the first click says why; a later click, after
+  // ticks that went well, must say it again rather than nothing.
+  void showsAgainAFaultThatComesBackAfterAHandlerRanWell() {
+    QStringList shown;
+    TErrorDisplay display([&](const QString& AText) { shown.append(AText); });
+    const auto fail = [] { throw std::runtime_error("The writer thread was not created"); };
+    display.Run(fail);
+    display.Run(fail);
+    display.Run([] {});
+    display.Run(fail);
+    QCOMPARE(shown, QStringList({QStringLiteral("The writer thread was not created"),
+                                 QStringLiteral("The writer thread was not created")}));
+  }
+
   // A box left out loses nothing: the log has every error, in order.
   void logsEveryErrorAlsoThoseNotShown() {
     TErrorDisplay display([](const QString&) {});

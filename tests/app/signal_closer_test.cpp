@@ -1,6 +1,9 @@
-// SIGINT and SIGTERM close the window the way its close box does.
+// SIGINT, SIGTERM and SIGHUP close the window the way its close box does,
+// also when they come before the window exists or while a box is open.
 #include <QCloseEvent>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <csignal>
 #include <optional>
@@ -40,6 +43,7 @@ class TSignalCloserTest : public QObject {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
   }
   void closesTheWindowOnSignal() {
     QFETCH(int, signal);
@@ -66,6 +70,67 @@ class TSignalCloserTest : public QObject {
     }
     QVERIFY(CurrentHandler(SIGINT) == previousInterrupt);
     QVERIFY(CurrentHandler(SIGTERM) == previousTerminate);
+  }
+
+  // A signal while the window is being built is remembered, and the window
+  // is closed the moment it is handed over.
+  void remembersASignalThatCameBeforeTheWindow() {
+    TSignalCloser closer;
+    closer.Watch();
+    QVERIFY(!closer.CloseRequested());
+    QVERIFY(std::raise(SIGTERM) == 0);
+    QVERIFY(closer.CloseRequested());
+    QCoreApplication::processEvents();
+    TCountingWindow window;
+    window.show();
+    closer.Watch(&window);
+    QCOMPARE(window.CloseEvents, 1);
+    QVERIFY(!window.isVisible());
+  }
+
+  // The stop under way finishes undisturbed: later signals close nothing,
+  // not even the window shown again.
+  void aSecondSignalChangesNothing() {
+    TCountingWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TSignalCloser closer(window);
+    QVERIFY(std::raise(SIGINT) == 0);
+    QTRY_COMPARE(window.CloseEvents, 1);
+    window.show();
+    QVERIFY(std::raise(SIGTERM) == 0);
+    QVERIFY(std::raise(SIGHUP) == 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.CloseEvents, 1);
+    QVERIFY(window.isVisible());
+  }
+
+  // A start-up error box holds the program in its own loop before the window
+  // is shown; a signal ends that loop.
+  void aSignalEndsAModalBox() {
+    TSignalCloser closer;
+    closer.Watch();
+    QDialog box;
+    QTimer::singleShot(0, &box, [] { std::raise(SIGTERM); });
+    const int result = box.exec();
+    QCOMPARE(result, int{QDialog::Rejected});
+    QVERIFY(closer.CloseRequested());
+  }
+
+  // Started with nohup, the program outlives its terminal.
+  void keepsAnIgnoredHangUpIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    QVERIFY(::sigaction(SIGHUP, &ignore, &previous) == 0);
+    {
+      QWidget window;
+      const TSignalCloser closer(window);
+      QVERIFY(CurrentHandler(SIGHUP) == SIG_IGN);
+      QVERIFY(CurrentHandler(SIGTERM) != SIG_IGN);
+    }
+    QVERIFY(::sigaction(SIGHUP, &previous, nullptr) == 0);
   }
 
   void allowsOnlyOneCloserAtATime() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: install_test.sh BUILD_DIR STAGE_DIR WINDOW_TOOL
-# Installs the build into STAGE_DIR with DESTDIR, checks the tree and the
-# desktop entry, then starts the installed program under Xvfb and waits for its
+# Installs the build into STAGE_DIR with DESTDIR, checks the tree, the
+# desktop entry, the AppStream metadata and the man page, then starts the
+# installed program under Xvfb and waits for its
 # window before closing it.
 set -euo pipefail
 build=$1
@@ -11,20 +12,37 @@ rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The desktop knows the program by its reverse-DNS id; the command is rwdemo.
+id=io.github.rwdemo.rwdemo
 expected=(
   usr/bin/rwdemo
-  usr/share/applications/rwdemo.desktop
-  usr/share/icons/hicolor/32x32/apps/rwdemo.png
-  usr/share/icons/hicolor/scalable/apps/rwdemo.svg
+  usr/share/applications/$id.desktop
+  usr/share/icons/hicolor/32x32/apps/$id.png
+  usr/share/icons/hicolor/scalable/apps/$id.svg
+  usr/share/metainfo/$id.metainfo.xml
+  usr/share/man/man1/rwdemo.1.gz
+  usr/share/doc/rwdemo/copyright
+  usr/share/doc/rwdemo/changelog.gz
 )
 for file in "${expected[@]}"; do
   [ -f "$stage/$file" ] || fail "missing $file"
 done
 [ -x "$stage/usr/bin/rwdemo" ] || fail "rwdemo is not executable"
-identify -format '%wx%h' "$stage/usr/share/icons/hicolor/32x32/apps/rwdemo.png" 2>/dev/null |
+identify -format '%wx%h' "$stage/usr/share/icons/hicolor/32x32/apps/$id.png" 2>/dev/null |
   grep -qx '32x32' || fail "the 32x32 icon is not 32 by 32"
-desktop-file-validate "$stage/usr/share/applications/rwdemo.desktop" ||
+desktop-file-validate "$stage/usr/share/applications/$id.desktop" ||
   fail "desktop entry does not validate"
+grep -qx "Icon=$id" "$stage/usr/share/applications/$id.desktop" ||
+  fail "the desktop entry does not name the icon $id"
+grep -qx 'Exec=rwdemo' "$stage/usr/share/applications/$id.desktop" ||
+  fail "the desktop entry does not start rwdemo"
+# Software centres read the metadata; any error or warning fails (--no-net:
+# the screenshot's address is not fetched).
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "AppStream metadata does not validate"
+# The man page renders without a warning from man or groff.
+man_warnings=$(man --warnings -l "$stage/usr/share/man/man1/rwdemo.1.gz" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "man page warnings: $man_warnings"
 echo "install tree ok"
 
 # The installed binary opens its window and closes cleanly on SIGTERM.
