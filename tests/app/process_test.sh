@@ -72,13 +72,13 @@ case $mode in
   early)
     # A stopped X server holds the program inside its connection set-up,
     # before Qt has started and long before the window is built.
-    kill -STOP "$xvfb_pid"
+    kill -STOP "$x_server_pid"
     start
     connecting() { find /proc/"$app_pid"/fd -lname 'socket:*' 2>/dev/null | grep -q .; }
     wait_until "the program to connect to the X server" connecting
     has_thread Reader#0 && fail "the readers started before the X server answered"
     kill -TERM "$app_pid"
-    kill -CONT "$xvfb_pid"
+    kill -CONT "$x_server_pid"
     expect_status_0 "SIGTERM before the window existed"
     ;;
 
