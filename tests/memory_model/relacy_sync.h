@@ -26,22 +26,25 @@
 
 // Relacy's parts, without relacy.hpp's macros (they rename memory_order_*,
 // new, delete and assert, and would rewrite the lock's source).
-#include <relacy/atomic.hpp>
-#include <relacy/atomic_fence.hpp>
-#include <relacy/backoff.hpp>
+// In relacy.hpp's order, which they depend on.
+// clang-format off
 #include <relacy/base.hpp>
 #include <relacy/context.hpp>
 #include <relacy/context_base_impl.hpp>
-#include <relacy/dyn_thread.hpp>
-#include <relacy/stdlib/condition_variable.hpp>
-#include <relacy/stdlib/event.hpp>
-#include <relacy/stdlib/mutex.hpp>
-#include <relacy/stdlib/pthread.hpp>
-#include <relacy/stdlib/semaphore.hpp>
-#include <relacy/stdlib/windows.hpp>
-#include <relacy/test_suite.hpp>
-#include <relacy/thread_local.hpp>
+#include <relacy/backoff.hpp>
+#include <relacy/atomic_fence.hpp>
+#include <relacy/atomic.hpp>
 #include <relacy/var.hpp>
+#include <relacy/thread_local.hpp>
+#include <relacy/test_suite.hpp>
+#include <relacy/dyn_thread.hpp>
+#include <relacy/stdlib/mutex.hpp>
+#include <relacy/stdlib/condition_variable.hpp>
+#include <relacy/stdlib/semaphore.hpp>
+#include <relacy/stdlib/event.hpp>
+#include <relacy/stdlib/windows.hpp>
+#include <relacy/stdlib/pthread.hpp>
+// clang-format on
 
 namespace rwdemo::model {
 
