@@ -42,8 +42,8 @@
 // under its order. That check covers every order used here, in builds with
 // and without NDEBUG; its table of weakened variants (each order weakened one
 // step at a time, the wake-up sent before the store, the drain skipped, the
-// phase flip removed) sits in tests/memory_model/CMakeLists.txt, each with
-// the verdict it must get.
+// phase flip removed, readers let past a waiting writer) sits in
+// tests/memory_model/CMakeLists.txt, each with the verdict it must get.
 //
 // Orders stronger than needed, kept on purpose:
 //   - BeginWrite's fetch_or is acq_rel; acquire would do, since no thread
