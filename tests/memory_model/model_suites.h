@@ -19,7 +19,7 @@ constexpr int kSlots = 3;
 using TStore = std::array<rl::var<int>, kSlots>;
 
 // The store's slots all hold one write's stamp.
-void ExpectOneWrite(const TStore& AStore) {
+inline void ExpectOneWrite(const TStore& AStore) {
   const int first = AStore[0](Here());
   for (const auto& slot : AStore) {
     RL_ASSERT(slot(Here()) == first);
