@@ -13,7 +13,11 @@
 // in. So a writer waits for at most the readers that were inside when it
 // asked, and a reader for at most one writer.
 //
-// State, one 32-bit atomic word (waits and wakes use std::atomic wait/notify):
+// The class is a template over its primitives (TSync: atomics with
+// wait/notify, and a mutex); the program uses TMultiReadExclusiveWriteSynchronizer,
+// the one instance over the standard library's, compiled once in the .cpp.
+//
+// State, one 32-bit atomic word (waits and wakes use the atomic's wait/notify):
 //
 //   bit 31     WRITER   a writer waits for the readers inside to leave, or writes
 //   bit 30     PHASE    flips at every EndWrite; queued readers wait for the flip
@@ -31,30 +35,55 @@
 // is set wakes the writer through a second word, FDrained.
 //
 // The algorithm is model-checked: a change here needs the same change in the
-// model beside this file (mrew_synchronizer.pml), and the reverse.
+// model beside this file (mrew_synchronizer.pml), and the reverse. That model
+// runs under sequential consistency; the memory orders below are checked
+// separately, by compiling this very source over Relacy's atomics and mutex
+// (tests/memory_model/), which explores the values every load may return
+// under its order. That check covers every order used here, in builds with
+// and without NDEBUG; its table of weakened variants (each order weakened one
+// step at a time, the wake-up sent before the store, the drain skipped, the
+// phase flip removed, readers let past a waiting writer) sits in
+// tests/memory_model/CMakeLists.txt, each with the verdict it must get.
 //
-// Callers: the thread that began an access ends it; no thread nests accesses;
-// the lock is destroyed only when no thread holds or waits for it.
+// Orders stronger than needed, kept on purpose:
+//   - BeginWrite's fetch_or is acq_rel; acquire would do, since no thread
+//     reads the writer's earlier writes through its announcement. On x86 a
+//     locked read-modify-write is a full barrier whatever its order, and
+//     elsewhere the release costs nothing next to the drain that may follow.
+//   - The two waits pass acquire although the load after each also
+//     acquires; each loop then stays correct should its reload go.
+// The invariant asserts load the state relaxed: an acquire there would add
+// the very ordering a weakened order removes, and hide the fault in debug
+// builds.
+//
+// Callers: the thread that began an access ends it; no thread nests accesses.
+// Destroy the lock only when no thread is inside any of its member
+// functions: EndWrite and the last EndRead wake waiters after the state
+// change that frees the lock, so returning from them, not just having freed
+// the lock, is what ends a thread's use of it.
 #pragma once
 
 #include <atomic>
 #include <cassert>
 #include <cstdint>
-#include <mutex>
 
+#include "platform/std_sync.h"
 #include "platform/thread_annotations.h"
 
 namespace rwdemo {
 
-class RWDEMO_CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
+template <typename TSync>
+class RWDEMO_CAPABILITY("mutex") TBasicMultiReadExclusiveWriteSynchronizer {
  public:
-  TMultiReadExclusiveWriteSynchronizer() = default;
-  TMultiReadExclusiveWriteSynchronizer(const TMultiReadExclusiveWriteSynchronizer&) = delete;
-  TMultiReadExclusiveWriteSynchronizer& operator=(const TMultiReadExclusiveWriteSynchronizer&) =
+  TBasicMultiReadExclusiveWriteSynchronizer() = default;
+  TBasicMultiReadExclusiveWriteSynchronizer(const TBasicMultiReadExclusiveWriteSynchronizer&) =
       delete;
-  TMultiReadExclusiveWriteSynchronizer(TMultiReadExclusiveWriteSynchronizer&&) = delete;
-  TMultiReadExclusiveWriteSynchronizer& operator=(TMultiReadExclusiveWriteSynchronizer&&) = delete;
-  ~TMultiReadExclusiveWriteSynchronizer();
+  TBasicMultiReadExclusiveWriteSynchronizer& operator=(
+      const TBasicMultiReadExclusiveWriteSynchronizer&) = delete;
+  TBasicMultiReadExclusiveWriteSynchronizer(TBasicMultiReadExclusiveWriteSynchronizer&&) = delete;
+  TBasicMultiReadExclusiveWriteSynchronizer& operator=(
+      TBasicMultiReadExclusiveWriteSynchronizer&&) = delete;
+  ~TBasicMultiReadExclusiveWriteSynchronizer();
 
   // Returns with read access; waits while a writer writes or waits.
   void BeginRead() RWDEMO_ACQUIRE_SHARED() {
@@ -117,10 +146,105 @@ class RWDEMO_CAPABILITY("mutex") TMultiReadExclusiveWriteSynchronizer {
   [[nodiscard]] bool IsHeld() const;
   [[nodiscard]] bool IsWriteHeld() const;
 
-  std::atomic<std::uint32_t> FState{0};
+  typename TSync::template Atomic<std::uint32_t> FState{0};
   // 1 once the readers a writer waits for have all left; reset by that writer.
-  std::atomic<std::uint32_t> FDrained{0};
-  std::mutex FWriters;
+  typename TSync::template Atomic<std::uint32_t> FDrained{0};
+  typename TSync::Mutex FWriters;
 };
+
+// The program's lock.
+using TMultiReadExclusiveWriteSynchronizer = TBasicMultiReadExclusiveWriteSynchronizer<TStdSync>;
+// Compiled once, in mrew_synchronizer.cpp: callers inline only the fast paths
+// above, as they would for an ordinary class.
+extern template class TBasicMultiReadExclusiveWriteSynchronizer<TStdSync>;
+
+template <typename TSync>
+TBasicMultiReadExclusiveWriteSynchronizer<TSync>::~TBasicMultiReadExclusiveWriteSynchronizer() {
+  assert((FState.load(std::memory_order_relaxed) & ~kPhase) == 0 &&
+         "lock destroyed while held or awaited");
+}
+
+template <typename TSync>
+void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::BeginReadSlow() {
+  std::uint32_t state = FState.load(std::memory_order_relaxed);
+  for (;;) {
+    if ((state & kWriter) == 0) {
+      if (FState.compare_exchange_weak(state, state + kOneActive, std::memory_order_acquire,
+                                       std::memory_order_relaxed)) {
+        return;
+      }
+      continue;
+    }
+    // A writer waits or writes: queue behind it. Its EndWrite makes us active.
+    assert((state & kWaitingMask) != kWaitingMask && "too many queued readers");
+    if (FState.compare_exchange_weak(state, state + kOneWaiting, std::memory_order_relaxed,
+                                     std::memory_order_relaxed)) {
+      break;
+    }
+  }
+  const std::uint32_t queuedPhase = state & kPhase;
+  std::uint32_t current = state + kOneWaiting;
+  // Only the EndWrite that admits us flips the phase; the next writer cannot
+  // flip it back before we leave, since we count as active from then on.
+  while ((current & kPhase) == queuedPhase) {
+    FState.wait(current, std::memory_order_acquire);
+    current = FState.load(std::memory_order_acquire);
+  }
+}
+
+template <typename TSync>
+void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::WakeDrainedWriter() {
+  FDrained.store(1, std::memory_order_release);
+  FDrained.notify_one();
+}
+
+template <typename TSync>
+void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::BeginWrite()
+    RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+  // Held until EndWrite: the lock's own writer queue.
+  FWriters.lock();
+  const std::uint32_t before = FState.fetch_or(kWriter, std::memory_order_acq_rel);
+  assert((before & kWriter) == 0 && "two writers at once");
+  if ((before & kActiveMask) != 0) {
+    // The last of these readers to leave sets FDrained.
+    while (FDrained.load(std::memory_order_acquire) == 0) {
+      FDrained.wait(0, std::memory_order_acquire);
+    }
+    FDrained.store(0, std::memory_order_relaxed);
+  }
+  assert((FState.load(std::memory_order_relaxed) & kActiveMask) == 0 &&
+         "write access given while readers are inside");
+}
+
+template <typename TSync>
+void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::EndWrite() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+  std::uint32_t state = FState.load(std::memory_order_relaxed);
+  std::uint32_t admitted = 0;
+  for (;;) {
+    assert((state & kWriter) != 0 && (state & kActiveMask) == 0 && "EndWrite without write access");
+    admitted = (state & kWaitingMask) / kOneWaiting;
+    const std::uint32_t next = ((state & kPhase) ^ kPhase) | admitted;
+    if (FState.compare_exchange_weak(state, next, std::memory_order_release,
+                                     std::memory_order_relaxed)) {
+      break;
+    }
+  }
+  FWriters.unlock();
+  if (admitted != 0) {
+    FState.notify_all();
+  }
+}
+
+template <typename TSync>
+bool TBasicMultiReadExclusiveWriteSynchronizer<TSync>::IsHeld() const {
+  const std::uint32_t state = FState.load(std::memory_order_relaxed);
+  return (state & (kWriter | kActiveMask)) != 0;
+}
+
+template <typename TSync>
+bool TBasicMultiReadExclusiveWriteSynchronizer<TSync>::IsWriteHeld() const {
+  const std::uint32_t state = FState.load(std::memory_order_relaxed);
+  return (state & kWriter) != 0 && (state & kActiveMask) == 0;
+}
 
 }  // namespace rwdemo

@@ -1,0 +1,20 @@
+// TStdSync: the synchronisation primitives the program's lock is built on.
+//
+// The lock takes them as one template argument, so that the same source can
+// also be compiled over a model checker's primitives, which explore it under
+// the C++ memory model. The program only ever uses this set.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+namespace rwdemo {
+
+struct TStdSync {
+  // Loads, stores, read-modify-writes, and wait/notify_one/notify_all.
+  template <typename T>
+  using Atomic = std::atomic<T>;
+  using Mutex = std::mutex;
+};
+
+}  // namespace rwdemo

@@ -1,0 +1,209 @@
+// Model check of the lock's source under the C++ memory model, with Relacy.
+//
+//   rwdemo_memory_model [--expect VERDICT] [--scale FACTOR] [--bound]
+//
+// Runs every shape of the table below with Relacy's random scheduler (a few
+// seconds per shape; FACTOR, or RWDEMO_MEMORY_MODEL_SCALE, multiplies the
+// iterations), and with --bound (or RWDEMO_MEMORY_MODEL_BOUND=1) also its
+// context-bound scheduler on the shapes where that search ends in minutes: it
+// explores every schedule with at most one preemption. Each shape checks, in every execution it
+// explores:
+//   - no torn read: a reader sees every slot of the store from one write;
+//   - no data race on the store: every access is ordered by the lock, so a
+//     missing happens-before edge shows as a race, whatever the hardware;
+//   - writers exclude each other (their writes would race);
+//   - writer preference (its own shape);
+//   - no deadlock, no lost wake-up (a thread asleep for good), no livelock;
+//   - the lock's own invariant asserts, which report here like failures.
+// Exits 0 when the first failing shape's verdict (or "pass" when none
+// fails) is VERDICT, "pass" by default: the weakened variants of the lock
+// use it to prove that the check catches their fault.
+
+// The standard headers, the program's primitives, the checker's and its
+// suites; then nothing may name a primitive unseen; then the lock.
+#include <array>
+#include <cassert>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "environment.h"
+#include "model_suites.h"
+#include "platform/std_sync.h"
+#include "relacy_sync.h"
+
+#include "unmapped_primitives.h"
+
+#include "platform/mrew_synchronizer.h"
+
+namespace rwdemo::model {
+namespace {
+
+using TLock = TBasicMultiReadExclusiveWriteSynchronizer<TRelacySync>;
+
+// Explores ATSuite with one scheduler; on a failure, replays the failing
+// execution to print its history.
+template <typename TSuite, typename TScheduler>
+void Explore(rl::test_params& AParams) {
+  rl::ostringstream state;
+  if (rl::run_test<TSuite, TScheduler>(AParams, state, false) != rl::test_result_success) {
+    AParams.initial_state = state.str();
+    AParams.collect_history = true;
+    rl::ostringstream replay;
+    rl::run_test<TSuite, TScheduler>(AParams, replay, true);
+  }
+}
+
+struct TShape {
+  const char* Name;
+  // Random-scheduler iterations of the normal run: a few seconds each.
+  rl::iteration_t Iterations;
+  void (*Random)(rl::test_params&);
+  // The context-bound search, where it ends in minutes; null elsewhere.
+  void (*Bound)(rl::test_params&);
+};
+
+template <typename TSuite>
+constexpr TShape Shape(const char* AName, rl::iteration_t AIterations, bool ABound) {
+  constexpr rl::thread_id_t kThreads = TSuite::params::thread_count;
+  TShape shape{AName, AIterations, &Explore<TSuite, rl::random_scheduler<kThreads>>, nullptr};
+#ifndef RWDEMO_RANDOM_SCHEDULER_ONLY
+  if (ABound) {
+    shape.Bound = &Explore<TSuite, rl::context_bound_scheduler<kThreads>>;
+  }
+#else
+  (void)ABound;
+#endif
+  return shape;
+}
+
+// readers x writers x rounds, and the preference scenario.
+constexpr std::array kShapes{
+    Shape<TMixedSuite<TLock, 2, 1, 2>>("2 readers, 1 writer, 2 rounds", 300'000, false),
+    Shape<TMixedSuite<TLock, 2, 1, 1>>("2 readers, 1 writer, 1 round", 300'000, true),
+    Shape<TMixedSuite<TLock, 1, 2, 2>>("1 reader, 2 writers, 2 rounds", 300'000, false),
+    Shape<TMixedSuite<TLock, 1, 2, 1>>("1 reader, 2 writers, 1 round", 300'000, true),
+    Shape<TMixedSuite<TLock, 3, 1, 1>>("3 readers, 1 writer, 1 round", 300'000, false),
+    Shape<TMixedSuite<TLock, 2, 2, 1>>("2 readers, 2 writers, 1 round", 300'000, false),
+    Shape<TPreferenceSuite<TLock>>("writer preference", 300'000, true),
+};
+
+std::string_view VerdictName(rl::test_result_e AResult) {
+  switch (AResult) {
+    case rl::test_result_success:
+      return "pass";
+    case rl::test_result_data_race:
+      return "data-race";
+    case rl::test_result_deadlock:
+      return "deadlock";
+    case rl::test_result_livelock:
+      return "livelock";
+    case rl::test_result_user_assert_failed:
+      return "assert";
+    default:
+      return "other";
+  }
+}
+
+struct TOptions {
+  std::string Expect = "pass";
+  double IterationScale = 1;
+  bool Bound = false;
+};
+
+// The verdict of one shape under one scheduler; prints its report.
+std::string_view RunShape(const TShape& AShape, bool ABound, rl::iteration_t AIterations,
+                          bool AExpectPass) {
+  // Relacy replaces operator new while it runs: its history goes to a
+  // stream on its own allocator.
+  rl::ostringstream out;
+  rl::test_params params;
+  params.search_type = ABound ? rl::fair_context_bound_scheduler_type : rl::random_scheduler_type;
+  params.iteration_count = AIterations;
+  params.output_stream = &out;
+  params.progress_stream = &out;
+  params.execution_depth_limit = 20'000;
+  const auto start = std::chrono::steady_clock::now();
+  (ABound ? AShape.Bound : AShape.Random)(params);
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  const std::string_view verdict = VerdictName(params.test_result);
+  std::printf("  %-32s %-8s %10llu iterations %7.1f s  %s\n", AShape.Name,
+              ABound ? "bound" : "random", static_cast<unsigned long long>(params.stop_iteration),
+              taken.count(), std::string(verdict).c_str());
+  std::fflush(stdout);
+  if (verdict != "pass") {
+    // The failing execution's history, shortened unless a failure was not
+    // expected.
+    const rl::string report = out.str();
+    const std::size_t limit = AExpectPass ? report.size() : 2000;
+    std::printf("%s\n", report.substr(0, limit).c_str());
+  }
+  return verdict;
+}
+
+int Run(const TOptions& AOptions) {
+  const bool expectPass = AOptions.Expect == "pass";
+  std::string_view verdict = "pass";
+  for (const TShape& shape : kShapes) {
+    const auto iterations = static_cast<rl::iteration_t>(static_cast<double>(shape.Iterations) *
+                                                         AOptions.IterationScale);
+    verdict = RunShape(shape, false, iterations, expectPass);
+    if (verdict == "pass" && AOptions.Bound && shape.Bound != nullptr) {
+      verdict = RunShape(shape, true, 0, expectPass);
+    }
+    if (verdict != "pass") {
+      break;
+    }
+  }
+  std::fflush(stdout);
+  if (verdict != AOptions.Expect) {
+    std::fprintf(stderr, "FAIL: verdict %s, expected %s\n", std::string(verdict).c_str(),
+                 AOptions.Expect.c_str());
+    return 1;
+  }
+  std::printf("verdict %s, as expected\n", std::string(verdict).c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace rwdemo::model
+
+// The lock's asserts report into the checker: a failed one ends the execution
+// with a verdict and its history, instead of aborting the run.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's assert hook
+extern "C" void __assert_fail(const char* AAssertion, const char* AFile, unsigned int ALine,
+                              const char* AFunction) noexcept {
+  if (rl::context::is_instance()) {
+    rl::ctx().fail_test(AAssertion, rl::test_result_user_assert_failed,
+                        rl::debug_info(AFunction, AFile, ALine));
+  }
+  std::fprintf(stderr, "%s:%u: %s: assertion failed: %s\n", AFile, ALine, AFunction, AAssertion);
+  std::abort();
+}
+
+int main(int argc, char** argv) {
+  rwdemo::model::TOptions options;
+  // The full run (scripts/test) asks for more through the environment.
+  options.IterationScale =
+      rwdemo::test::PositiveFromEnvironment("RWDEMO_MEMORY_MODEL_SCALE").value_or(1);
+  options.Bound = rwdemo::test::PositiveFromEnvironment("RWDEMO_MEMORY_MODEL_BOUND").has_value();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--expect" && i + 1 < argc) {
+      options.Expect = argv[++i];
+    } else if (arg == "--scale" && i + 1 < argc) {
+      options.IterationScale = std::strtod(argv[++i], nullptr);
+    } else if (arg == "--bound") {
+      options.Bound = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]\n", argv[0]);
+      return 2;
+    }
+  }
+  return rwdemo::model::Run(options);
+}
