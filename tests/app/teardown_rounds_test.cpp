@@ -99,6 +99,10 @@ class TTeardownRoundsTest : public QObject {
     TPassHold hold;
     TErrorRecorder errors;
     TSeamedFactory factory;
+    // Set once the writer's body runs: a writer stopped before that skips its
+    // body, and with it the last fill that waits for a held reader.
+    TEvent writerRunning;
+    factory.Writer.BeforeIdle = [&writerRunning] { writerRunning.SetEvent(); };
     if (ACloseAt == TCloseAt::DuringFill) {
       factory.Writer.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
     }
@@ -118,7 +122,8 @@ class TTeardownRoundsTest : public QObject {
         break;
       case TCloseAt::DuringReaderPass:
         // The held reader keeps its read token, so the writer's last fill
-        // waits for it inside the teardown.
+        // waits for it inside the teardown (and the writer outlives the hold).
+        writerRunning.WaitFor();
         hold.Arm(form->GetWriter());
         hold.WaitUntilHeld();
         break;
