@@ -23,27 +23,9 @@ fail() {
   exit 1
 }
 
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/test_session.sh"
 weston_pid=''
-app_pid=''
-cleanup() {
-  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-wait_until() {
-  local what=$1
-  shift
-  local end=$(($(now_ms) + deadline_s * 1000))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$end" ] || fail "timed out waiting for $what"
-    sleep 0.02
-  done
-}
+on_exit '[ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null'
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,0 +1,35 @@
+# Sourced by the tests that run the real program. The caller defines fail()
+# and deadline_s first. Gives a work folder ($work), now_ms, wait_until,
+# on_exit, and a clean-up at exit that kills the program ($app_pid, when set),
+# runs what on_exit was given (last first), and removes the work folder.
+
+work=$(mktemp -d)
+app_pid=''
+exit_commands=()
+
+# Runs "$@" at exit, before the work folder goes.
+on_exit() { exit_commands=("$*" "${exit_commands[@]}"); }
+
+cleanup() {
+  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  local command
+  for command in "${exit_commands[@]}"; do
+    eval "$command" || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Polls "$@" until it succeeds; fails the test after the deadline.
+wait_until() {
+  local what=$1
+  shift
+  local end=$(($(now_ms) + deadline_s * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$end" ] || fail "timed out waiting for $what"
+    sleep 0.02
+  done
+}
