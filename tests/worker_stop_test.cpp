@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "platform/thread.h"
@@ -32,34 +33,30 @@ struct TWorkerKind {
   std::function<std::unique_ptr<TThread>(TSharedDataOwner&, std::latch&)> Make;
 };
 
+// One way of stopping a thread through its base class.
+struct TStopWay {
+  const char* Name;
+  void (*Stop)(TThread&);
+};
+
 void PrintTo(const TWorkerKind& AKind, std::ostream* AOut) { *AOut << AKind.Name; }
+void PrintTo(const TStopWay& AWay, std::ostream* AOut) { *AOut << AWay.Name; }
 
-class WorkerStopTest : public testing::TestWithParam<TWorkerKind> {};
+class WorkerStopTest : public testing::TestWithParam<std::tuple<TWorkerKind, TStopWay>> {};
 
-// Whatever the kind, the stop made through the base class ends the body: a
-// worker whose wake-up the base did not know about would wait forever here,
-// and ctest's timeout would fail the test.
+// Whatever the kind and the way, the stop made through the base class ends
+// the body: a worker whose wake-up the base did not know about would wait
+// forever here, and the watchdog would fail the test.
 TEST_P(WorkerStopTest, StopThroughTheBaseReferenceReturns) {
+  const auto& [kind, way] = GetParam();
   const test::TWatchdog hung(std::chrono::seconds(30), "a stop through the base reference hung");
   TTestOwner owner;
   std::latch idle(1);
-  std::unique_ptr<TThread> worker = GetParam().Make(owner, idle);
+  std::unique_ptr<TThread> worker = kind.Make(owner, idle);
   idle.wait();
   TThread& asThread = *worker;
-  asThread.Stop();
+  way.Stop(asThread);
   EXPECT_TRUE(asThread.Terminated());
-}
-
-TEST_P(WorkerStopTest, TerminateThroughTheBaseReferenceWakesTheWorker) {
-  const test::TWatchdog hung(std::chrono::seconds(30),
-                             "a Terminate through the base left it waiting");
-  TTestOwner owner;
-  std::latch idle(1);
-  std::unique_ptr<TThread> worker = GetParam().Make(owner, idle);
-  idle.wait();
-  TThread& asThread = *worker;
-  asThread.Terminate();
-  asThread.WaitFor();
 }
 
 // Signals AIdle once, the first time the worker is about to idle.
@@ -71,17 +68,26 @@ TWorkerSeams IdleSignal(std::latch& AIdle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, WorkerStopTest,
-    testing::Values(TWorkerKind{"Reader",
-                                [](TSharedDataOwner& AOwner, std::latch& AIdle) {
-                                  return std::make_unique<TReaderThread>(AOwner, 0,
-                                                                         IdleSignal(AIdle));
-                                }},
-                    TWorkerKind{"Writer",
-                                [](TSharedDataOwner& AOwner, std::latch& AIdle) {
-                                  return std::make_unique<TWriterThread>(AOwner, IdleSignal(AIdle));
-                                }}),
-    [](const testing::TestParamInfo<TWorkerKind>& AInfo) { return AInfo.param.Name; });
+    KindsAndWays, WorkerStopTest,
+    testing::Combine(testing::Values(TWorkerKind{"Reader",
+                                                 [](TSharedDataOwner& AOwner, std::latch& AIdle) {
+                                                   return std::make_unique<TReaderThread>(
+                                                       AOwner, 0, IdleSignal(AIdle));
+                                                 }},
+                                     TWorkerKind{"Writer",
+                                                 [](TSharedDataOwner& AOwner, std::latch& AIdle) {
+                                                   return std::make_unique<TWriterThread>(
+                                                       AOwner, IdleSignal(AIdle));
+                                                 }}),
+                     testing::Values(TStopWay{"Stop", [](TThread& AThread) { AThread.Stop(); }},
+                                     TStopWay{"TerminateThenWaitFor",
+                                              [](TThread& AThread) {
+                                                AThread.Terminate();
+                                                AThread.WaitFor();
+                                              }})),
+    [](const testing::TestParamInfo<WorkerStopTest::ParamType>& AInfo) {
+      return std::string(std::get<0>(AInfo.param).Name) + "_" + std::get<1>(AInfo.param).Name;
+    });
 
 // What the workers saw as they ended, in order.
 class TEndLog {
