@@ -31,24 +31,30 @@ using TDisplay = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 // Windows may vanish between listing and asking; that is not an error here.
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
-std::optional<unsigned long> WindowPid(Display* ADisplay, Window AWindow) {
-  const Atom pidAtom = XInternAtom(ADisplay, "_NET_WM_PID", False);
+// The one 32-bit value of AWindow's property AName, if it holds one of type
+// AType. Xlib hands 32-bit properties back as longs.
+std::optional<unsigned long> SingleValueProperty(Display* ADisplay, Window AWindow,
+                                                 const char* AName, Atom AType) {
+  const Atom property = XInternAtom(ADisplay, AName, False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  std::optional<unsigned long> pid;
-  if (XGetWindowProperty(ADisplay, AWindow, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
+  std::optional<unsigned long> value;
+  if (XGetWindowProperty(ADisplay, AWindow, property, 0, 1, False, AType, &type, &format, &count,
+                         &after, &data) == Success &&
       data != nullptr) {
-    if (type == XA_CARDINAL && format == 32 && count == 1) {
-      // Xlib hands 32-bit properties back as longs.
-      pid = *reinterpret_cast<unsigned long*>(data);
+    if (type == AType && format == 32 && count == 1) {
+      value = *reinterpret_cast<unsigned long*>(data);
     }
     XFree(data);
   }
-  return pid;
+  return value;
+}
+
+std::optional<unsigned long> WindowPid(Display* ADisplay, Window AWindow) {
+  return SingleValueProperty(ADisplay, AWindow, "_NET_WM_PID", XA_CARDINAL);
 }
 
 // Searches the whole tree, since a window manager puts each top-level window
@@ -83,20 +89,9 @@ std::optional<Window> FindViewableWindow(Display* ADisplay, Window AParent, unsi
 }
 
 bool HasWindowManager(Display* ADisplay) {
-  const Atom check = XInternAtom(ADisplay, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const bool present =
-      XGetWindowProperty(ADisplay, DefaultRootWindow(ADisplay), check, 0, 1, False, XA_WINDOW,
-                         &type, &format, &count, &after, &data) == Success &&
-      type == XA_WINDOW && count == 1;
-  if (data != nullptr) {
-    XFree(data);
-  }
-  return present;
+  return SingleValueProperty(ADisplay, DefaultRootWindow(ADisplay), "_NET_SUPPORTING_WM_CHECK",
+                             XA_WINDOW)
+      .has_value();
 }
 
 // Blocks until an X event arrives and drains the queue; false once the
