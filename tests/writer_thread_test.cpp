@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <latch>
@@ -34,9 +35,35 @@ struct TPassGate {
   }
 };
 
+// Opens once the writer has come to its wait for the given time. A stop that
+// finds the writer waiting gives exactly one more pass; a stop that comes
+// between a pass and the wait gives none, so a test that counts passes after
+// a stop first waits for this.
+class TIdleWatch {
+ public:
+  explicit TIdleWatch(int AArrival) : FArrival(AArrival) {}
+
+  void AddTo(TWorkerSeams& ASeams) {
+    ASeams.BeforeIdle = [this] {
+      if (++FArrivals == FArrival) {
+        FReached.count_down();
+      }
+    };
+  }
+  void Wait() { FReached.wait(); }
+
+ private:
+  const int FArrival;
+  std::atomic<int> FArrivals{0};
+  std::latch FReached{1};
+};
+
 TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   TTestOwner owner;
-  TWriterThread writer(owner);
+  TWorkerSeams seams;
+  TIdleWatch idleAfterTenFills(11);
+  idleAfterTenFills.AddTo(seams);
+  TWriterThread writer(owner, seams);
   bool sawLowest = false;
   bool sawHighest = false;
   // Ten fills: each misses an end with probability e^-5, all ten e^-50.
@@ -55,6 +82,7 @@ TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   }
   EXPECT_TRUE(sawLowest);
   EXPECT_TRUE(sawHighest);
+  idleAfterTenFills.Wait();
   writer.Terminate();
   writer.WaitFor();
   // Ten wake-ups, ten fills, and the one that Terminate's signal gives.
@@ -68,14 +96,18 @@ class WakeUpMergeTest : public testing::TestWithParam<int> {};
 TEST_P(WakeUpMergeTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
   TTestOwner owner;
   TPassGate gate;
-  TWriterThread writer(owner, gate.Seams());
+  TWorkerSeams seams = gate.Seams();
+  TIdleWatch idleAfterTwoPasses(3);
+  idleAfterTwoPasses.AddTo(seams);
+  TWriterThread writer(owner, seams);
   writer.WakeUp();
   gate.Entered.wait();
   for (int i = 0; i < GetParam(); ++i) {
     writer.WakeUp();
   }
   gate.Release.SetEvent();
-  writer.GetPasses().WaitFor(2);
+  idleAfterTwoPasses.Wait();
+  EXPECT_EQ(writer.GetPasses().Get(), 2U);
   writer.Terminate();
   writer.WaitFor();
   // Pass 1, the one merged pass, and Terminate's.
