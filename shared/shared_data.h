@@ -98,12 +98,12 @@ class RWDEMO_CAPABILITY("access token") TTokenHeld {
 template <class TToken>
 class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
  public:
-  TSharedDataHandle() RWDEMO_EXCLUDES(FHeld) {}
+  TSharedDataHandle() RWDEMO_EXCLUDES(FHeld) = default;
   TSharedDataHandle(const TSharedDataHandle&) = delete;
   TSharedDataHandle& operator=(const TSharedDataHandle&) = delete;
   TSharedDataHandle(TSharedDataHandle&&) = delete;
   TSharedDataHandle& operator=(TSharedDataHandle&&) = delete;
-  ~TSharedDataHandle() RWDEMO_RELEASE() {}
+  ~TSharedDataHandle() RWDEMO_RELEASE() = default;
 
   // The token's operations (see ISharedDataAccess). Each throws
   // std::logic_error when the handle holds no token.
