@@ -27,9 +27,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/mrew_synchronizer.h"
 #include "platform/thread_annotations.h"
@@ -103,7 +105,7 @@ class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
   TSharedDataHandle& operator=(const TSharedDataHandle&) = delete;
   TSharedDataHandle(TSharedDataHandle&&) = delete;
   TSharedDataHandle& operator=(TSharedDataHandle&&) = delete;
-  ~TSharedDataHandle() RWDEMO_RELEASE() = default;
+  ~TSharedDataHandle() RWDEMO_RELEASE() { End(); }
 
   // The token's operations (see ISharedDataAccess). Each throws
   // std::logic_error when the handle holds no token.
@@ -123,11 +125,11 @@ class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
   // The capability to name in RWDEMO_REQUIRES of a function that takes a handle.
   [[nodiscard]] const TTokenHeld& Held() const RWDEMO_RETURN_CAPABILITY(FHeld) { return FHeld; }
 
-  [[nodiscard]] explicit operator bool() const noexcept { return FToken.has_value(); }
+  [[nodiscard]] explicit operator bool() const noexcept { return FToken != nullptr; }
 
   // Ends the token: its lock is given back before this returns.
   void reset() noexcept RWDEMO_RELEASE(FHeld) {
-    FToken.reset();
+    End();
     FHeld.Release();
   }
 
@@ -138,7 +140,7 @@ class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
     if (FToken) {
       throw std::logic_error("access token asked for into a handle that holds one");
     }
-    FToken.emplace(AKey, AOwner);
+    FToken = std::construct_at(reinterpret_cast<TToken*>(FStorage.data()), AKey, AOwner);
     FHeld.Acquire();
   }
 
@@ -148,7 +150,17 @@ class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
     }
   }
 
-  std::optional<TToken> FToken;
+  void End() noexcept {
+    if (FToken != nullptr) {
+      std::destroy_at(std::exchange(FToken, nullptr));
+    }
+  }
+
+  // The token's place; FToken points into it while it lives. A std::optional
+  // here makes GCC at -O2 warn that the token's fields may be read
+  // uninitialised on the handle's way out (a false alarm).
+  alignas(TToken) std::array<std::byte, sizeof(TToken)> FStorage;
+  TToken* FToken = nullptr;
   [[no_unique_address]] TTokenHeld FHeld;
 };
 

@@ -8,7 +8,7 @@ namespace rwdemo {
 
 void SampleWithoutAToken() {
   std::array<double, kSamplesPerPass> samples{};
-  const TReadToken token;
+  TReadToken token;
   SamplePass(token, samples);
 }
 
