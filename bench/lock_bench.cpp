@@ -17,7 +17,8 @@ namespace {
 void BM_ReadToken(benchmark::State& AState) {
   TSharedData store;
   for (auto _ : AState) {
-    auto token = store.GetRead();
+    TReadToken token;
+    store.GetRead(token);
     benchmark::DoNotOptimize(token);
   }
 }
@@ -26,7 +27,8 @@ BENCHMARK(BM_ReadToken);
 void BM_WriteToken(benchmark::State& AState) {
   TSharedData store;
   for (auto _ : AState) {
-    auto token = store.GetWrite();
+    TWriteToken token;
+    store.GetWrite(token);
     benchmark::DoNotOptimize(token);
   }
 }

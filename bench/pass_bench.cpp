@@ -30,37 +30,41 @@ std::mt19937& ThreadMt19937() {
 
 // The writer's pass.
 void FillWithProgramDraws(TSharedData& AStore) {
-  auto token = AStore.GetWrite();
-  FillPass(*token);
+  TWriteToken token;
+  AStore.GetWrite(token);
+  FillPass(token);
 }
 
 // The same pass as a plain C++ program would draw: the generator and the
 // distribution are set up once per pass, outside the loop.
 void FillWithMt19937(TSharedData& AStore) {
-  auto token = AStore.GetWrite();
+  TWriteToken token;
+  AStore.GetWrite(token);
   std::mt19937& generator = ThreadMt19937();
   std::uniform_int_distribution<std::int32_t> draw(kLowestValue, kValueLimit - 1);
-  const std::int32_t count = token->GetCount();
+  const std::int32_t count = token.GetCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    token->SetValue(i, static_cast<double>(draw(generator)));
+    token.SetValue(i, static_cast<double>(draw(generator)));
   }
 }
 
 // A reader's pass.
 void SampleWithProgramDraws(TSharedData& AStore, TReaderData& AData) {
-  auto token = AStore.GetRead();
+  TReadToken token;
+  AStore.GetRead(token);
   const TCriticalSectionGuard section(AData.FDataSection);
-  SamplePass(*token, AData.FData);
+  SamplePass(token, AData.FData);
 }
 
 void SampleWithMt19937(TSharedData& AStore, TReaderData& AData) {
-  auto token = AStore.GetRead();
+  TReadToken token;
+  AStore.GetRead(token);
   const TCriticalSectionGuard section(AData.FDataSection);
   std::mt19937& generator = ThreadMt19937();
-  const std::int32_t count = token->GetCount();
+  const std::int32_t count = token.GetCount();
   std::uniform_int_distribution<std::int32_t> draw(0, count - 1);
   for (double& sample : AData.FData) {
-    sample = token->GetValue(draw(generator));
+    sample = token.GetValue(draw(generator));
   }
 }
 

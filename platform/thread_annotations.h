@@ -25,6 +25,7 @@
   RWDEMO_THREAD_ANNOTATION(release_generic_capability(__VA_ARGS__))
 #define RWDEMO_TRY_ACQUIRE(...) RWDEMO_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define RWDEMO_EXCLUDES(...) RWDEMO_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
+#define RWDEMO_RETURN_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(lock_returned(x))
 #define RWDEMO_ASSERT_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(assert_capability(x))
 #define RWDEMO_ASSERT_SHARED_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(assert_shared_capability(x))
 #define RWDEMO_NO_THREAD_SAFETY_ANALYSIS RWDEMO_THREAD_ANNOTATION(no_thread_safety_analysis)

@@ -2,24 +2,36 @@
 // access tokens through which they reach it.
 //
 //   rwdemo::TSharedData store;      // all 10000 values 0.0
-//   auto token = store.GetRead();   // or GetWrite(); waits for the lock
-//   token->GetValue(i);             // token-> is an ISharedDataAccess
+//   rwdemo::TReadToken token;       // empty: holds nothing yet
+//   store.GetRead(token);           // or GetWrite(a TWriteToken); waits for the lock
+//   token.GetValue(i);              // GetValue, SetValue, GetCount
 //   token.reset();                  // lock given back before this returns
 //
-// A token holds its lock for exactly as long as it lives: it is made with the
-// lock taken and gives it back when it is reset or goes out of scope, on every
-// way out of the caller's block. Tokens live inside their handle, so a pass
-// allocates nothing. A handle cannot be copied or moved: it stays in the scope
-// (and on the thread) that took it.
+// A token holds its lock for exactly as long as it lives: GetRead or GetWrite
+// puts it into the caller's empty handle with the lock taken, and it gives the
+// lock back when the handle is reset or goes out of scope, on every way out of
+// the caller's block. Tokens live inside their handle, so a pass allocates
+// nothing. A handle cannot be copied or moved: it stays in the scope (and on
+// the thread) that declared it.
+//
+// Clang's thread-safety analysis follows every handle as a capability of its
+// own, from the GetRead or GetWrite that fills it to the reset() or scope end
+// that empties it: a call made through a handle that does not hold a token
+// (never filled, already reset, or a handle that a function takes without
+// requiring it held) is a compile error in the clang-tsa build. Functions
+// that take a handle say so with RWDEMO_REQUIRES(AToken.Held()). The same
+// misuses throw std::logic_error at run time in every build.
 //
 // The store must outlive every token and every thread that may still ask for
 // one; debug builds check that no token is alive when it goes.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/mrew_synchronizer.h"
 #include "platform/thread_annotations.h"
@@ -27,21 +39,138 @@
 
 namespace rwdemo {
 
-class TSharedDataAccess;
-class TSharedDataRead;
-class TSharedDataWrite;
+class TSharedData;
+
+// Proves that a token is made by GetRead or GetWrite and nowhere else.
+class TSharedDataKey {
+  friend class TSharedData;
+  TSharedDataKey() = default;
+};
+
+// The operations common to both token kinds. The classes come before the
+// store, which names their handles; their bodies follow it.
+class TSharedDataAccess : public ISharedDataAccess {
+ public:
+  [[nodiscard]] double GetValue(std::int32_t AIndex) const override;
+  void SetValue(std::int32_t AIndex, double AValue) override;
+  [[nodiscard]] std::int32_t GetCount() const final;
+
+ protected:
+  explicit TSharedDataAccess(TSharedData& AOwner) : FOwner(AOwner) {}
+  ~TSharedDataAccess() = default;
+
+  TSharedData& FOwner;
+
+ private:
+  static std::size_t CheckedIndex(std::int32_t AIndex);
+};
+
+// Holds read access for its whole life. Writes through it are refused: they
+// would race with the other readers.
+class RWDEMO_SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
+ public:
+  TSharedDataRead(TSharedDataKey AKey, TSharedData& AOwner);
+  ~TSharedDataRead() RWDEMO_RELEASE();
+
+  void SetValue(std::int32_t /*AIndex*/, double /*AValue*/) override {
+    throw std::logic_error("SetValue through a read token");
+  }
+};
+
+// Holds write access for its whole life.
+class RWDEMO_SCOPED_CAPABILITY TSharedDataWrite final : public TSharedDataAccess {
+ public:
+  TSharedDataWrite(TSharedDataKey AKey, TSharedData& AOwner);
+  ~TSharedDataWrite() RWDEMO_RELEASE();
+};
+
+// Stands for "this handle holds a token" in Clang's analysis; it has no
+// state and costs nothing. Only a handle marks it taken or given back.
+class RWDEMO_CAPABILITY("access token") TTokenHeld {
+  template <class TToken>
+  friend class TSharedDataHandle;
+
+  void Acquire() RWDEMO_ACQUIRE() {}
+  void Release() RWDEMO_RELEASE() {}
+};
+
+// Owns at most one token in place, like a unique_ptr that never allocates.
+// The analysis treats it as a scoped capability over its TTokenHeld: made
+// empty, filled by GetRead or GetWrite, emptied by reset() or its end.
 template <class TToken>
-class TSharedDataHandle;
+class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
+ public:
+  TSharedDataHandle() RWDEMO_EXCLUDES(FHeld) = default;
+  TSharedDataHandle(const TSharedDataHandle&) = delete;
+  TSharedDataHandle& operator=(const TSharedDataHandle&) = delete;
+  TSharedDataHandle(TSharedDataHandle&&) = delete;
+  TSharedDataHandle& operator=(TSharedDataHandle&&) = delete;
+  ~TSharedDataHandle() RWDEMO_RELEASE() { End(); }
+
+  // The token's operations (see ISharedDataAccess). Each throws
+  // std::logic_error when the handle holds no token.
+  [[nodiscard]] double GetValue(std::int32_t AIndex) const RWDEMO_REQUIRES(FHeld) {
+    CheckHeld();
+    return FToken->GetValue(AIndex);
+  }
+  void SetValue(std::int32_t AIndex, double AValue) RWDEMO_REQUIRES(FHeld) {
+    CheckHeld();
+    FToken->SetValue(AIndex, AValue);
+  }
+  [[nodiscard]] std::int32_t GetCount() const RWDEMO_REQUIRES(FHeld) {
+    CheckHeld();
+    return FToken->GetCount();
+  }
+
+  // The capability to name in RWDEMO_REQUIRES of a function that takes a handle.
+  [[nodiscard]] const TTokenHeld& Held() const RWDEMO_RETURN_CAPABILITY(FHeld) { return FHeld; }
+
+  [[nodiscard]] explicit operator bool() const noexcept { return FToken != nullptr; }
+
+  // Ends the token: its lock is given back before this returns.
+  void reset() noexcept RWDEMO_RELEASE(FHeld) {
+    End();
+    FHeld.Release();
+  }
+
+ private:
+  friend class TSharedData;
+
+  void Take(TSharedDataKey AKey, TSharedData& AOwner) RWDEMO_ACQUIRE(FHeld) {
+    if (FToken) {
+      throw std::logic_error("access token asked for into a handle that holds one");
+    }
+    FToken = std::construct_at(reinterpret_cast<TToken*>(FStorage.data()), AKey, AOwner);
+    FHeld.Acquire();
+  }
+
+  void CheckHeld() const {
+    if (!FToken) {
+      throw std::logic_error("access token used after reset");
+    }
+  }
+
+  void End() noexcept {
+    if (FToken != nullptr) {
+      std::destroy_at(std::exchange(FToken, nullptr));
+    }
+  }
+
+  // The token's place; FToken points into it while it lives. A std::optional
+  // here makes GCC at -O2 warn that the token's fields may be read
+  // uninitialised on the handle's way out (a false alarm).
+  alignas(TToken) std::array<std::byte, sizeof(TToken)> FStorage;
+  TToken* FToken = nullptr;
+  [[no_unique_address]] TTokenHeld FHeld;
+};
+
+// The handles that callers declare for GetRead and GetWrite.
+using TReadToken = TSharedDataHandle<TSharedDataRead>;
+using TWriteToken = TSharedDataHandle<TSharedDataWrite>;
 
 class TSharedData {
  public:
   static constexpr std::int32_t kCount = 10000;
-
-  // Proves that a token is made by GetRead or GetWrite and nowhere else.
-  class TKey {
-    friend class TSharedData;
-    TKey() = default;
-  };
 
   TSharedData() = default;
   TSharedData(const TSharedData&) = delete;
@@ -50,10 +179,16 @@ class TSharedData {
   TSharedData& operator=(TSharedData&&) = delete;
   virtual ~TSharedData() = default;
 
-  // Waits for read access and returns the token that holds it.
-  [[nodiscard]] TSharedDataHandle<TSharedDataRead> GetRead();
-  // Waits for write access and returns the token that holds it.
-  [[nodiscard]] TSharedDataHandle<TSharedDataWrite> GetWrite();
+  // Waits for read access and puts the token that holds it into AToken,
+  // which must be empty (std::logic_error, before waiting, if it is not).
+  void GetRead(TReadToken& AToken) RWDEMO_ACQUIRE(AToken.Held()) {
+    AToken.Take(TSharedDataKey{}, *this);
+  }
+  // Waits for write access and puts the token that holds it into AToken,
+  // which must be empty (std::logic_error, before waiting, if it is not).
+  void GetWrite(TWriteToken& AToken) RWDEMO_ACQUIRE(AToken.Held()) {
+    AToken.Take(TSharedDataKey{}, *this);
+  }
 
  protected:
   friend class TSharedDataAccess;
@@ -64,95 +199,39 @@ class TSharedData {
   std::array<double, kCount> FData RWDEMO_GUARDED_BY(FLock){};
 };
 
-// The operations common to both token kinds.
-class TSharedDataAccess : public ISharedDataAccess {
- public:
-  [[nodiscard]] double GetValue(std::int32_t AIndex) const override {
-    FOwner.FLock.AssertReaderHeld();
-    return FOwner.FData[CheckedIndex(AIndex)];
+inline double TSharedDataAccess::GetValue(std::int32_t AIndex) const {
+  FOwner.FLock.AssertReaderHeld();
+  return FOwner.FData[CheckedIndex(AIndex)];
+}
+
+inline void TSharedDataAccess::SetValue(std::int32_t AIndex, double AValue) {
+  FOwner.FLock.AssertWriterHeld();
+  FOwner.FData[CheckedIndex(AIndex)] = AValue;
+}
+
+inline std::int32_t TSharedDataAccess::GetCount() const { return TSharedData::kCount; }
+
+inline std::size_t TSharedDataAccess::CheckedIndex(std::int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= TSharedData::kCount) {
+    throw std::out_of_range("index outside the store");
   }
+  return static_cast<std::size_t>(AIndex);
+}
 
-  void SetValue(std::int32_t AIndex, double AValue) override {
-    FOwner.FLock.AssertWriterHeld();
-    FOwner.FData[CheckedIndex(AIndex)] = AValue;
-  }
+inline TSharedDataRead::TSharedDataRead(TSharedDataKey /*key*/, TSharedData& AOwner)
+    RWDEMO_ACQUIRE_SHARED(AOwner.FLock)
+    : TSharedDataAccess(AOwner) {
+  FOwner.FLock.BeginRead();
+}
 
-  [[nodiscard]] std::int32_t GetCount() const final { return TSharedData::kCount; }
+inline TSharedDataRead::~TSharedDataRead() { FOwner.FLock.EndRead(); }
 
- protected:
-  explicit TSharedDataAccess(TSharedData& AOwner) : FOwner(AOwner) {}
-  ~TSharedDataAccess() = default;
+inline TSharedDataWrite::TSharedDataWrite(TSharedDataKey /*key*/, TSharedData& AOwner)
+    RWDEMO_ACQUIRE(AOwner.FLock)
+    : TSharedDataAccess(AOwner) {
+  FOwner.FLock.BeginWrite();
+}
 
-  TSharedData& FOwner;
-
- private:
-  static std::size_t CheckedIndex(std::int32_t AIndex) {
-    if (AIndex < 0 || AIndex >= TSharedData::kCount) {
-      throw std::out_of_range("index outside the store");
-    }
-    return static_cast<std::size_t>(AIndex);
-  }
-};
-
-// Holds read access for its whole life. Writes through it are refused: they
-// would race with the other readers.
-class RWDEMO_SCOPED_CAPABILITY TSharedDataRead final : public TSharedDataAccess {
- public:
-  TSharedDataRead(TSharedData::TKey /*key*/, TSharedData& AOwner)
-      RWDEMO_ACQUIRE_SHARED(AOwner.FLock)
-      : TSharedDataAccess(AOwner) {
-    FOwner.FLock.BeginRead();
-  }
-  ~TSharedDataRead() RWDEMO_RELEASE() { FOwner.FLock.EndRead(); }
-
-  void SetValue(std::int32_t /*AIndex*/, double /*AValue*/) override {
-    throw std::logic_error("SetValue through a read token");
-  }
-};
-
-// Holds write access for its whole life.
-class RWDEMO_SCOPED_CAPABILITY TSharedDataWrite final : public TSharedDataAccess {
- public:
-  TSharedDataWrite(TSharedData::TKey /*key*/, TSharedData& AOwner) RWDEMO_ACQUIRE(AOwner.FLock)
-      : TSharedDataAccess(AOwner) {
-    FOwner.FLock.BeginWrite();
-  }
-  ~TSharedDataWrite() RWDEMO_RELEASE() { FOwner.FLock.EndWrite(); }
-};
-
-// Owns one token in place, like a unique_ptr that never allocates.
-template <class TToken>
-class TSharedDataHandle {
- public:
-  TSharedDataHandle(TSharedData::TKey AKey, TSharedData& AOwner) { FToken.emplace(AKey, AOwner); }
-  TSharedDataHandle(const TSharedDataHandle&) = delete;
-  TSharedDataHandle& operator=(const TSharedDataHandle&) = delete;
-  TSharedDataHandle(TSharedDataHandle&&) = delete;
-  TSharedDataHandle& operator=(TSharedDataHandle&&) = delete;
-  ~TSharedDataHandle() = default;
-
-  // The token; throws std::logic_error once it has been reset.
-  TToken* operator->() { return &Get(); }
-  TToken& operator*() { return Get(); }
-
-  [[nodiscard]] explicit operator bool() const noexcept { return FToken.has_value(); }
-
-  // Ends the token: its lock is given back before this returns.
-  void reset() noexcept { FToken.reset(); }
-
- private:
-  TToken& Get() {
-    if (!FToken) {
-      throw std::logic_error("access token used after reset");
-    }
-    return *FToken;
-  }
-
-  std::optional<TToken> FToken;
-};
-
-inline TSharedDataHandle<TSharedDataRead> TSharedData::GetRead() { return {TKey{}, *this}; }
-
-inline TSharedDataHandle<TSharedDataWrite> TSharedData::GetWrite() { return {TKey{}, *this}; }
+inline TSharedDataWrite::~TSharedDataWrite() { FOwner.FLock.EndWrite(); }
 
 }  // namespace rwdemo

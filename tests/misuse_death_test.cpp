@@ -59,7 +59,8 @@ void DestroyTheLockWhileRead() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
 
 void DestroyTheStoreWhileATokenLives() {
   auto store = std::make_unique<TSharedData>();
-  auto token = store->GetWrite();
+  TWriteToken token;
+  store->GetWrite(token);
   store.reset();
 }
 

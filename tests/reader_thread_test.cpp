@@ -30,9 +30,10 @@ std::string NameOf(TThreadID AThreadID) {
 TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
   TTestOwner owner;
   {
-    auto token = owner.Store().GetWrite();
-    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-      token->SetValue(i, 20000.0 + i);  // every value tells its index
+    TWriteToken token;
+    owner.Store().GetWrite(token);
+    for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+      token.SetValue(i, 20000.0 + i);  // every value tells its index
     }
   }
   TReaderThread reader(owner, 0);
@@ -52,8 +53,9 @@ TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
 TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
   TTestOwner owner;
   {
-    auto token = owner.Store().GetWrite();
-    token->SetValue(0, 1.0);
+    TWriteToken token;
+    owner.Store().GetWrite(token);
+    token.SetValue(0, 1.0);
   }
   TEvent release;
   std::latch paused(1);
@@ -116,7 +118,8 @@ TEST(ReaderThreadTest, FailedPassEndsTheReaderAndReleasesEverything) {
   failing.WaitFor();  // the body ended by itself
   EXPECT_EQ(failing.GetPasses().Get(), 0U);
   // Neither the store's lock nor the reader's section was left held.
-  auto token = owner.Store().GetWrite();
+  TWriteToken token;
+  owner.Store().GetWrite(token);
   token.reset();
   Snapshot(failing);
   // Other readers go on.
@@ -144,9 +147,10 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   }
   // This test's writer stamps every value of a fill with the fill's number.
   for (int fill = 1; fill <= kFills; ++fill) {
-    auto token = owner.Store().GetWrite();
-    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-      token->SetValue(i, fill);
+    TWriteToken token;
+    owner.Store().GetWrite(token);
+    for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+      token.SetValue(i, fill);
     }
   }
   std::uint64_t passes = 0;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/thread_annotations.h"
 #include "test_support.h"
 
 namespace rwdemo {
@@ -18,19 +19,39 @@ namespace {
 using test::SpinUntil;
 using test::TInspectableStore;
 
+// One call under a token of its own, taken for that call alone.
+double ReadOnce(TSharedData& AStore, std::int32_t AIndex) {
+  TReadToken token;
+  AStore.GetRead(token);
+  return token.GetValue(AIndex);
+}
+
+void WriteOnce(TSharedData& AStore, std::int32_t AIndex, double AValue) {
+  TWriteToken token;
+  AStore.GetWrite(token);
+  token.SetValue(AIndex, AValue);
+}
+
 TEST(SharedDataTest, NewStoreHoldsTenThousandZeros) {
   TSharedData store;
-  auto token = store.GetRead();
-  ASSERT_EQ(token->GetCount(), 10000);
-  for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(token->GetValue(i)), 0U) << "index " << i;
+  TReadToken token;
+  store.GetRead(token);
+  ASSERT_EQ(token.GetCount(), 10000);
+  for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(token.GetValue(i)), 0U) << "index " << i;
   }
 }
 
 TEST(SharedDataTest, BothTokenKindsCountTenThousand) {
   TSharedData store;
-  EXPECT_EQ(store.GetRead()->GetCount(), 10000);
-  EXPECT_EQ(store.GetWrite()->GetCount(), 10000);
+  {
+    TReadToken token;
+    store.GetRead(token);
+    EXPECT_EQ(token.GetCount(), 10000);
+  }
+  TWriteToken token;
+  store.GetWrite(token);
+  EXPECT_EQ(token.GetCount(), 10000);
 }
 
 TEST(SharedDataTest, ValuesRoundTripBitForBit) {
@@ -48,8 +69,8 @@ TEST(SharedDataTest, ValuesRoundTripBitForBit) {
   for (const std::int32_t index : indices) {
     for (const double value : values) {
       SCOPED_TRACE(testing::Message() << "index " << index << " value " << value);
-      store.GetWrite()->SetValue(index, value);
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(store.GetRead()->GetValue(index)),
+      WriteOnce(store, index, value);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadOnce(store, index)),
                 std::bit_cast<std::uint64_t>(value));
     }
   }
@@ -68,9 +89,10 @@ class SharedDataRefusalTest : public testing::TestWithParam<TRefusedCall> {};
 TEST_P(SharedDataRefusalTest, RefusesAndChangesNothing) {
   TSharedData store;
   {
-    auto token = store.GetWrite();
-    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-      token->SetValue(i, 7.0);
+    TWriteToken token;
+    store.GetWrite(token);
+    for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+      token.SetValue(i, 7.0);
     }
   }
   if (GetParam().IsLogicError) {
@@ -79,64 +101,83 @@ TEST_P(SharedDataRefusalTest, RefusesAndChangesNothing) {
     EXPECT_THROW(GetParam().Call(store), std::out_of_range);
   }
   // The refusal left the lock free and every value as it was.
-  auto token = store.GetWrite();
-  for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-    ASSERT_EQ(token->GetValue(i), 7.0) << "index " << i;
+  TWriteToken token;
+  store.GetWrite(token);
+  for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+    ASSERT_EQ(token.GetValue(i), 7.0) << "index " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadCalls, SharedDataRefusalTest,
-    testing::Values(TRefusedCall{"ReadBelowRange",
-                                 [](TSharedData& s) { (void)s.GetRead()->GetValue(-1); }, false},
-                    TRefusedCall{"ReadPastEnd",
-                                 [](TSharedData& s) { (void)s.GetRead()->GetValue(10000); }, false},
-                    TRefusedCall{"WriteBelowRange",
-                                 [](TSharedData& s) { s.GetWrite()->SetValue(-1, 1.0); }, false},
-                    TRefusedCall{"WritePastEnd",
-                                 [](TSharedData& s) { s.GetWrite()->SetValue(10000, 1.0); }, false},
-                    TRefusedCall{"WriteThroughReadToken",
-                                 [](TSharedData& s) { s.GetRead()->SetValue(0, 1.0); }, true},
-                    TRefusedCall{"UseAfterReset",
-                                 [](TSharedData& s) {
-                                   auto token = s.GetRead();
-                                   token.reset();
-                                   (void)token->GetValue(0);
-                                 },
-                                 true}),
+    testing::Values(
+        TRefusedCall{"ReadBelowRange", [](TSharedData& s) { (void)ReadOnce(s, -1); }, false},
+        TRefusedCall{"ReadPastEnd", [](TSharedData& s) { (void)ReadOnce(s, 10000); }, false},
+        TRefusedCall{"WriteBelowRange", [](TSharedData& s) { WriteOnce(s, -1, 1.0); }, false},
+        TRefusedCall{"WritePastEnd", [](TSharedData& s) { WriteOnce(s, 10000, 1.0); }, false},
+        TRefusedCall{"WriteThroughReadToken",
+                     [](TSharedData& s) {
+                       TReadToken token;
+                       s.GetRead(token);
+                       token.SetValue(0, 1.0);
+                     },
+                     true},
+        // The next two are compile errors under Clang's analysis;
+        // it is told to look away so the run-time check shows.
+        TRefusedCall{"UseAfterReset",
+                     [](TSharedData& s) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+                       TReadToken token;
+                       s.GetRead(token);
+                       token.reset();
+                       (void)token.GetValue(0);
+                     },
+                     true},
+        TRefusedCall{"GetIntoAHandleThatHoldsOne",
+                     [](TSharedData& s) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+                       TReadToken token;
+                       s.GetRead(token);
+                       s.GetRead(token);
+                     },
+                     true}),
     [](const testing::TestParamInfo<TRefusedCall>& AInfo) { return AInfo.param.Name; });
 
 TEST(SharedDataTest, ResetGivesTheLockBackBeforeItReturns) {
   TSharedData store;
-  auto read = store.GetRead();
+  TReadToken read;
+  store.GetRead(read);
   EXPECT_TRUE(static_cast<bool>(read));
   read.reset();
   EXPECT_FALSE(static_cast<bool>(read));
   // Same thread: this would deadlock if the read access were still held.
-  auto write = store.GetWrite();
+  TWriteToken write;
+  store.GetWrite(write);
   write.reset();
-  auto again = store.GetRead();
+  TReadToken again;
+  store.GetRead(again);
 }
 
 TEST(SharedDataTest, FailedPassGivesTheLockBack) {
   TSharedData store;
   auto failingPass = [&] {
-    auto token = store.GetWrite();
-    token->SetValue(0, 1.0);
+    TWriteToken token;
+    store.GetWrite(token);
+    token.SetValue(0, 1.0);
     throw std::runtime_error("pass failed");
   };
   EXPECT_THROW(failingPass(), std::runtime_error);
-  EXPECT_EQ(store.GetRead()->GetValue(0), 1.0);
+  EXPECT_EQ(ReadOnce(store, 0), 1.0);
 }
 
 TEST(SharedDataTest, WriteTokenWaitsForReadTokensAndLaterReadersWaitForIt) {
   TInspectableStore store;
-  auto early = store.GetRead();
+  TReadToken early;
+  store.GetRead(early);
   std::atomic<bool> writerDone{false};
   std::thread writer([&] {
-    auto token = store.GetWrite();
-    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-      token->SetValue(i, -1000.0);
+    TWriteToken token;
+    store.GetWrite(token);
+    for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+      token.SetValue(i, -1000.0);
     }
     writerDone = true;
   });
@@ -144,13 +185,14 @@ TEST(SharedDataTest, WriteTokenWaitsForReadTokensAndLaterReadersWaitForIt) {
 
   double seen = 0.0;
   std::thread lateReader([&] {
-    auto token = store.GetRead();
+    TReadToken token;
+    store.GetRead(token);
     EXPECT_TRUE(writerDone.load());
-    seen = token->GetValue(9999);
+    seen = token.GetValue(9999);
   });
   SpinUntil([&] { return store.Lock().QueuedReaders() == 1; });
   EXPECT_FALSE(writerDone.load());
-  EXPECT_EQ(early->GetValue(9999), 0.0);
+  EXPECT_EQ(early.GetValue(9999), 0.0);
   early.reset();
 
   writer.join();

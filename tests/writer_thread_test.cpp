@@ -70,9 +70,10 @@ TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   for (std::uint64_t fill = 1; fill <= 10; ++fill) {
     writer.WakeUp();
     writer.GetPasses().WaitFor(fill);
-    auto token = owner.Store().GetRead();
-    for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-      const double value = token->GetValue(i);
+    TReadToken token;
+    owner.Store().GetRead(token);
+    for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+      const double value = token.GetValue(i);
       ASSERT_EQ(value, std::trunc(value)) << "index " << i;
       ASSERT_GE(value, -1000.0);
       ASSERT_LE(value, 999.0);
@@ -127,10 +128,11 @@ TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
   // That pass was a whole fill: the store no longer holds only zeros.
-  auto token = owner.Store().GetRead();
+  TReadToken token;
+  owner.Store().GetRead(token);
   int nonZero = 0;
-  for (std::int32_t i = 0; i < token->GetCount(); ++i) {
-    nonZero += token->GetValue(i) != 0.0 ? 1 : 0;
+  for (std::int32_t i = 0; i < token.GetCount(); ++i) {
+    nonZero += token.GetValue(i) != 0.0 ? 1 : 0;
   }
   EXPECT_GT(nonZero, 9000);
 }
@@ -155,8 +157,9 @@ TEST(WriterThreadTest, FailedPassEndsTheWriterAndReleasesTheLock) {
   writer.WakeUp();
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 0U);
-  auto token = owner.Store().GetRead();  // would hang if the write lock were held
-  writer.WakeUp();                       // waking an ended writer is harmless
+  TReadToken token;
+  owner.Store().GetRead(token);  // would hang if the write lock were held
+  writer.WakeUp();               // waking an ended writer is harmless
   writer.Terminate();
   writer.WaitFor();
 }

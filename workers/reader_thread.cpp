@@ -28,10 +28,11 @@ void TReaderThread::Execute() {
 }
 
 void TReaderThread::ReadData() {
-  auto token = FOwner.GetSharedData().GetRead();
+  TReadToken token;
+  FOwner.GetSharedData().GetRead(token);
   {
     const TCriticalSectionGuard section(FData.FDataSection);
-    SamplePass(*token, FData.FData);
+    SamplePass(token, FData.FData);
     if (FSeams.DuringPass) {
       FSeams.DuringPass(FData.FData);
     }

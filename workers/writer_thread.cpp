@@ -27,8 +27,9 @@ void TWriterThread::Execute() {
 }
 
 void TWriterThread::WriteData() {
-  auto token = FOwner.GetSharedData().GetWrite();
-  FillPass(*token);
+  TWriteToken token;
+  FOwner.GetSharedData().GetWrite(token);
+  FillPass(token);
   if (FSeams.DuringPass) {
     FSeams.DuringPass({});
   }

@@ -5,11 +5,13 @@
 
 int main() {
   rwdemo::TSharedData store;
-  auto token = store.GetWrite();
-  token->SetValue(9999, -1000.0);
+  rwdemo::TWriteToken token;
+  store.GetWrite(token);
+  token.SetValue(9999, -1000.0);
   token.reset();
-  auto reader = store.GetRead();
-  const bool ok = reader->GetCount() == 10000 && reader->GetValue(9999) == -1000.0;
+  rwdemo::TReadToken reader;
+  store.GetRead(reader);
+  const bool ok = reader.GetCount() == 10000 && reader.GetValue(9999) == -1000.0;
   std::puts(ok ? "core usable from another project" : "unexpected store contents");
   return ok ? 0 : 1;
 }
