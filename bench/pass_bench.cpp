@@ -85,7 +85,7 @@ BENCHMARK(BM_FillPass<FillWithMt19937>)->Name("BM_FillPass/mt19937")->Unit(bench
 template <void (*Sample)(TSharedData&, TReaderData&)>
 void BM_ReaderPass(benchmark::State& AState) {
   TSharedData store;
-  TReaderData data;
+  TReaderData data(0);
   for (auto _ : AState) {
     Sample(store, data);
     benchmark::ClobberMemory();

@@ -3,11 +3,11 @@
 namespace rwdemo {
 
 void TEvent::SetEvent() {
-  {
-    const TCriticalSectionGuard guard(FSection);
-    FPending = true;
-  }
-  // One pending signal can satisfy only one waiter.
+  // Notified under the section: the waiter cannot return, and perhaps destroy
+  // the event, before notify_one is done with it. One pending signal can
+  // satisfy only one waiter.
+  const TCriticalSectionGuard guard(FSection);
+  FPending = true;
   FSignalled.notify_one();
 }
 

@@ -7,6 +7,11 @@
 // Memory ordering: everything a thread wrote before SetEvent is visible to the
 // thread whose wait consumed that signal (both sides go through one critical
 // section).
+//
+// Lifetime: the thread whose wait consumed a signal may destroy the event as
+// soon as its wait returns (a one-shot event on the waiter's stack): SetEvent
+// is done with the event by then. No call may still be running on the event
+// from any other thread.
 #pragma once
 
 #include <chrono>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace rwdemo {
 
@@ -13,7 +14,7 @@ TThread::~TThread() {
   }
 }
 
-void TThread::Start() {
+void TThread::StartBody() {
   FHandle = std::thread([this] { Run(); });
 }
 
@@ -29,10 +30,14 @@ void TThread::Run() noexcept {
   if (Terminated()) {
     return;
   }
+  // A failed body ends its thread; the owner still stops and frees it. One
+  // line, written in one call, so that lines from two threads never mix.
   try {
     Execute();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "rwdemo: %s stopped: %s\n", FName.c_str(), error.what());
   } catch (...) {
-    // A failed body ends its thread quietly; the owner still stops and frees it.
+    std::fprintf(stderr, "rwdemo: %s stopped: an unknown error\n", FName.c_str());
   }
 }
 

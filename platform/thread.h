@@ -1,8 +1,15 @@
 // TThread: a worker thread with a cooperative stop request.
 //
-// A derived class sets its fields in its constructor and calls Start() as the
-// constructor's last step, so Execute() never sees a half-built object. An
-// exception that escapes Execute() ends the thread quietly.
+// A derived class sets its fields in its constructor and calls Start(this) as
+// the constructor's last step, so Execute() never sees a half-built object.
+// That holds only if nothing derives from it in turn: a further subclass
+// would still be building its own part (and its vtable) while the body runs,
+// and its members would go before the base could stop the body. So Start
+// accepts only a final class, at compile time.
+//
+// An exception that escapes Execute() ends the thread and says so once on
+// stderr ("rwdemo: Writer stopped: <what>"); the owner still stops and frees
+// it as usual.
 //
 // Stopping takes three steps, written once in Stop(): request the stop, wake
 // the body if it waits on something, join. Terminate() sets the request and
@@ -18,7 +25,10 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "platform/thread_name.h"
 
@@ -59,11 +69,19 @@ class TThread {
   }
 
  protected:
-  TThread() = default;
+  // AName ("Writer", "Reader #3") names the thread in the line that reports a
+  // body ended by an error.
+  explicit TThread(std::string AName) : FName(std::move(AName)) {}
 
-  // Starts the body on a new thread. Throws std::system_error when the system
+  // Starts the body on a new thread: the last step of the constructor of
+  // TSelf, which must be final. Throws std::system_error when the system
   // cannot create the thread; the object is then left without one.
-  void Start();
+  template <class TSelf>
+  void Start(TSelf* /*ASelf*/) {
+    static_assert(std::is_final_v<TSelf>,
+                  "a thread that starts itself from its constructor must be a final class");
+    StartBody();
+  }
 
   virtual void Execute() = 0;
 
@@ -72,8 +90,10 @@ class TThread {
   virtual void WakeForTerminate() noexcept {}
 
  private:
+  void StartBody();
   void Run() noexcept;
 
+  const std::string FName;
   std::atomic<bool> FTerminated{false};
   std::atomic<TThreadID> FThreadID{0};
   std::thread FHandle;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace rwdemo {
@@ -64,6 +66,31 @@ TEST(EventTest, PingPongLosesNoWakeUp) {
     ASSERT_EQ(ponged, round + 1);
   }
   partner.join();
+}
+
+// A one-shot event owned by its waiter, which frees it as soon as its wait
+// returns. The signalling thread must be done with the event by then: under
+// AddressSanitizer, a SetEvent that still touches the event after the waiter
+// could see the signal fails this test as a use after free.
+TEST(EventTest, TheWaiterMayFreeTheEventOnceItsWaitReturns) {
+  constexpr int kRounds = 20000;
+  std::atomic<TEvent*> handedOver{nullptr};
+  std::thread signaller([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      TEvent* event = nullptr;
+      while ((event = handedOver.exchange(nullptr, std::memory_order_acquire)) == nullptr) {
+        std::this_thread::yield();
+      }
+      event->SetEvent();
+    }
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    auto event = std::make_unique<TEvent>();
+    handedOver.store(event.get(), std::memory_order_release);
+    event->WaitFor();
+    event.reset();
+  }
+  signaller.join();
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // Each invariant check fires: a misuse of the lock, the store or a thread
 // ends the program at once with a message that names it, instead of
-// corrupting the lock's state or joining inside a half-destroyed object.
+// hanging, corrupting the lock's state or joining inside a half-destroyed
+// object.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 #include "platform/event.h"
@@ -13,15 +19,16 @@
 #include "platform/thread.h"
 #include "platform/thread_annotations.h"
 #include "shared/shared_data.h"
+#include "workers/reader_data.h"
 
 namespace rwdemo {
 namespace {
 
 // A thread whose destructor forgets to stop it: the body is still waiting,
 // on an event that outlives the thread object.
-class TUnstoppedThread : public TThread {
+class TUnstoppedThread final : public TThread {
  public:
-  explicit TUnstoppedThread(TEvent& ANever) : FNever(ANever) { Start(); }
+  explicit TUnstoppedThread(TEvent& ANever) : TThread("Unstopped"), FNever(ANever) { Start(this); }
   TUnstoppedThread(const TUnstoppedThread&) = delete;
   TUnstoppedThread& operator=(const TUnstoppedThread&) = delete;
   TUnstoppedThread(TUnstoppedThread&&) = delete;
@@ -39,6 +46,110 @@ class TUnstoppedThread : public TThread {
  private:
   TEvent& FNever;
 };
+
+// A second token, or a token asked for under a reader's section: each would
+// hang (at once, or once a writer comes between), so a checked build stops
+// the thread at the call. Each asks on one thread for what the first holds.
+void GetWriteWhileHoldingARead() {
+  TSharedData store;
+  TReadToken read;
+  store.GetRead(read);
+  TWriteToken write;
+  store.GetWrite(write);
+}
+
+void GetReadWhileHoldingARead() {
+  TSharedData store;
+  TReadToken first;
+  store.GetRead(first);
+  TReadToken second;
+  store.GetRead(second);
+}
+
+void GetReadWhileHoldingAWrite() {
+  TSharedData store;
+  TWriteToken write;
+  store.GetWrite(write);
+  TReadToken read;
+  store.GetRead(read);
+}
+
+void GetWriteWhileHoldingAWrite() {
+  TSharedData store;
+  TWriteToken first;
+  store.GetWrite(first);
+  TWriteToken second;
+  store.GetWrite(second);
+}
+
+void GetReadWhileInAReadersSection() {
+  TSharedData store;
+  TReaderData data(3);
+  const TCriticalSectionGuard section(data.FDataSection);
+  TReadToken token;
+  store.GetRead(token);
+}
+
+void EnterASectionWhileInAnother() {
+  TReaderData first(3);
+  TReaderData second(4);
+  const TCriticalSectionGuard outer(first.FDataSection);
+  const TCriticalSectionGuard inner(second.FDataSection);
+}
+
+// Primitives whose atomics start from values the test sets, to build the lock
+// in a state that only a fault could give it: a broken primitive, a stray
+// write, an order wrongly weakened. The lock makes its two words in order,
+// the state word first, then the drained flag.
+struct TPresetSync {
+  static inline thread_local std::array<std::uint32_t, 2> Start{};
+  static inline thread_local std::size_t Made = 0;
+
+  template <typename T>
+  struct Atomic : std::atomic<T> {
+    explicit Atomic(T /*AValue*/) : std::atomic<T>(Start.at(Made++)) {}
+  };
+  using Mutex = std::mutex;
+};
+
+using TPresetLock = TBasicMultiReadExclusiveWriteSynchronizer<TPresetSync>;
+
+// The state word's fields, as the lock's header draws them.
+constexpr std::uint32_t kWriter = 1U << 31U;
+constexpr std::uint32_t kWaitingMask = 0x7fffU << 15U;
+constexpr std::uint32_t kOneActive = 1U;
+
+// A lock that starts with AState and the drained flag ADrained. It is never
+// freed: the child process dies in its first call.
+TPresetLock& LockInState(std::uint32_t AState, std::uint32_t ADrained) {
+  TPresetSync::Start = {AState, ADrained};
+  TPresetSync::Made = 0;
+  return *std::make_unique<TPresetLock>().release();
+}
+
+void QueueOneReaderTooMany() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+  LockInState(kWriter | kWaitingMask, 0).BeginRead();
+}
+
+void BeginWriteWhileAWriterIsIn() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+  LockInState(kWriter, 0).BeginWrite();
+}
+
+// A drained signal left over from before lets the writer past a reader.
+void BeginWriteOnAStaleDrainedSignal() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+  LockInState(kOneActive, 1).BeginWrite();
+}
+
+void ReadTheStoreWithoutAToken() {
+  const TMultiReadExclusiveWriteSynchronizer lock;
+  lock.AssertReaderHeld();
+}
+
+void WriteTheStoreUnderReadAccess() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+  TMultiReadExclusiveWriteSynchronizer lock;
+  lock.BeginRead();
+  lock.AssertWriterHeld();
+}
 
 void EndReadWithoutBeginRead() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   TMultiReadExclusiveWriteSynchronizer lock;
@@ -95,7 +206,31 @@ TEST_P(MisuseDeathTest, DiesWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Misuses, MisuseDeathTest,
-    testing::Values(TMisuse{"EndReadWithoutBeginRead", EndReadWithoutBeginRead,
+    testing::Values(TMisuse{"GetWriteWhileHoldingARead", GetWriteWhileHoldingARead,
+                            "GetWrite while this thread holds a read token", true},
+                    TMisuse{"GetReadWhileHoldingARead", GetReadWhileHoldingARead,
+                            "GetRead while this thread holds a read token", true},
+                    TMisuse{"GetReadWhileHoldingAWrite", GetReadWhileHoldingAWrite,
+                            "GetRead while this thread holds a write token", true},
+                    TMisuse{"GetWriteWhileHoldingAWrite", GetWriteWhileHoldingAWrite,
+                            "GetWrite while this thread holds a write token", true},
+                    TMisuse{"GetReadWhileInAReadersSection", GetReadWhileInAReadersSection,
+                            "GetRead while this thread holds reader 3's section", true},
+                    TMisuse{"EnterASectionWhileInAnother", EnterASectionWhileInAnother,
+                            "entering reader 4's section while this thread holds reader 3's "
+                            "section",
+                            true},
+                    TMisuse{"QueueOneReaderTooMany", QueueOneReaderTooMany,
+                            "too many queued readers", true},
+                    TMisuse{"BeginWriteWhileAWriterIsIn", BeginWriteWhileAWriterIsIn,
+                            "two writers at once", true},
+                    TMisuse{"BeginWriteOnAStaleDrainedSignal", BeginWriteOnAStaleDrainedSignal,
+                            "write access given while readers are inside", true},
+                    TMisuse{"ReadTheStoreWithoutAToken", ReadTheStoreWithoutAToken,
+                            "store accessed without an access token", true},
+                    TMisuse{"WriteTheStoreUnderReadAccess", WriteTheStoreUnderReadAccess,
+                            "store written without a write token", true},
+                    TMisuse{"EndReadWithoutBeginRead", EndReadWithoutBeginRead,
                             "EndRead without BeginRead", true},
                     TMisuse{"EndWriteWithoutWriteAccess", EndWriteWithoutWriteAccess,
                             "EndWrite without write access", true},

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "platform/event.h"
-#include "test_support.h"
+#include "tests/stderr_capture.h"
+#include "tests/test_support.h"
 
 namespace rwdemo {
 namespace {
@@ -110,12 +111,14 @@ TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
   }
 }
 
-TEST(ReaderThreadTest, FailedPassEndsTheReaderAndReleasesEverything) {
+TEST(ReaderThreadTest, FailedPassEndsTheReaderSaysWhyAndReleasesEverything) {
   TTestOwner owner;
   TWorkerSeams seams;
   seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
-  TReaderThread failing(owner, 0, seams);
+  test::TStderrCapture stderrText;
+  TReaderThread failing(owner, 3, seams);
   failing.WaitFor();  // the body ended by itself
+  EXPECT_EQ(stderrText.Text(), "rwdemo: Reader #3 stopped: pass failed\n");
   EXPECT_EQ(failing.GetPasses().Get(), 0U);
   // Neither the store's lock nor the reader's section was left held.
   TWriteToken token;

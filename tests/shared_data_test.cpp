@@ -115,13 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCall{"ReadPastEnd", [](TSharedData& s) { (void)ReadOnce(s, 10000); }, false},
         TRefusedCall{"WriteBelowRange", [](TSharedData& s) { WriteOnce(s, -1, 1.0); }, false},
         TRefusedCall{"WritePastEnd", [](TSharedData& s) { WriteOnce(s, 10000, 1.0); }, false},
-        TRefusedCall{"WriteThroughReadToken",
-                     [](TSharedData& s) {
-                       TReadToken token;
-                       s.GetRead(token);
-                       token.SetValue(0, 1.0);
-                     },
-                     true},
         // The next two are compile errors under Clang's analysis;
         // it is told to look away so the run-time check shows.
         TRefusedCall{"UseAfterReset",

@@ -9,21 +9,23 @@
 
 #include "platform/event.h"
 #include "tests/failing_thread_starts.h"
+#include "tests/stderr_capture.h"
 
 namespace rwdemo {
 namespace {
 
 // Records what its body saw; the constructor sets a field before starting.
-class TProbeThread : public TThread {
+class TProbeThread final : public TThread {
  public:
   enum class TBody { Record, Throw, WaitForStop };
 
-  explicit TProbeThread(TBody ABody, bool AStopBeforeStart = false) : FBody(ABody) {
+  explicit TProbeThread(TBody ABody, bool AStopBeforeStart = false)
+      : TThread("Probe"), FBody(ABody) {
     FField = 42;
     if (AStopBeforeStart) {
       Terminate();
     }
-    Start();
+    Start(this);
   }
   TProbeThread(const TProbeThread&) = delete;
   TProbeThread& operator=(const TProbeThread&) = delete;
@@ -95,11 +97,13 @@ TEST(ThreadTest, TerminateOnlySetsTheStopRequest) {
   EXPECT_TRUE(thread.FRan);
 }
 
-TEST(ThreadTest, ExceptionEndsTheThreadQuietly) {
+TEST(ThreadTest, ExceptionEndsTheThreadAndSaysSoOnce) {
+  test::TStderrCapture stderrText;
   TProbeThread thread(TProbeThread::TBody::Throw);
   thread.WaitFor();
   EXPECT_TRUE(thread.FRan);
   thread.WaitFor();  // waiting again returns at once
+  EXPECT_EQ(stderrText.Text(), "rwdemo: Probe stopped: body failed\n");
 }
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {

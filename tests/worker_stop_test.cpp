@@ -2,7 +2,9 @@
 // the fixed order, and when a start fails.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -172,6 +174,43 @@ TEST(WorkerSystemTest, CreatesStoreReadersAndWriterRunning) {
   }
   system.WakeWriter();
   system.GetWriter()->GetPasses().WaitFor(1);
+}
+
+// A second CreateWorkers would free the store under the running readers.
+TEST(WorkerSystemTest, ASecondCreateIsRefusedAndLeavesTheRunningSystemAlone) {
+  TWorkerSystem system;
+  system.CreateWorkers();
+  TSharedData* const store = &system.GetSharedData();
+  TWriterThread* const writer = system.GetWriter();
+  std::array<TReaderThread*, kReaderCount> readers{};
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    readers[static_cast<std::size_t>(i)] = system.GetReader(i);
+  }
+
+  EXPECT_THROW(system.CreateWorkers(), std::logic_error);
+
+  EXPECT_EQ(&system.GetSharedData(), store);
+  EXPECT_EQ(system.GetWriter(), writer);
+  for (std::int32_t i = 0; i < kReaderCount; ++i) {
+    TReaderThread* const reader = system.GetReader(i);
+    EXPECT_EQ(reader, readers[static_cast<std::size_t>(i)]) << i;
+    // Still sampling the same store.
+    const std::uint64_t before = reader->GetPasses().Get();
+    reader->GetPasses().WaitFor(before + 1);
+  }
+  system.WakeWriter();
+  writer->GetPasses().WaitFor(1);
+}
+
+// Once taken down, the system may be made again.
+TEST(WorkerSystemTest, CreateAfterDestroyStartsAFreshSystem) {
+  TWorkerSystem system;
+  system.CreateWorkers();
+  system.DestroyWorkers();
+  system.CreateWorkers();
+  system.WakeWriter();
+  system.GetWriter()->GetPasses().WaitFor(1);
+  system.GetReader(kReaderCount - 1)->GetPasses().WaitFor(1);
 }
 
 TEST(WorkerSystemTest, TearsDownWriterThenEachReaderThenTheStore) {

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "platform/event.h"
-#include "test_support.h"
+#include "tests/stderr_capture.h"
+#include "tests/test_support.h"
 
 namespace rwdemo {
 namespace {
@@ -149,13 +150,15 @@ TEST(WriterThreadTest, StoppingDuringAPassGivesNoFurtherPass) {
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
 }
 
-TEST(WriterThreadTest, FailedPassEndsTheWriterAndReleasesTheLock) {
+TEST(WriterThreadTest, FailedPassEndsTheWriterSaysWhyAndReleasesTheLock) {
   TTestOwner owner;
   TWorkerSeams seams;
   seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
+  test::TStderrCapture stderrText;
   TWriterThread writer(owner, seams);
   writer.WakeUp();
   writer.WaitFor();
+  EXPECT_EQ(stderrText.Text(), "rwdemo: Writer stopped: pass failed\n");
   EXPECT_EQ(writer.GetPasses().Get(), 0U);
   TReadToken token;
   owner.Store().GetRead(token);  // would hang if the write lock were held

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "platform/critical_section.h"
 #include "platform/thread_annotations.h"
@@ -16,6 +18,11 @@ namespace rwdemo {
 using TSamples = std::array<double, kSamplesPerPass>;
 
 struct TReaderData {
+  // AIndex is the reader's number, which names its section in a misuse's
+  // message ("reader 3's section").
+  explicit TReaderData(std::int32_t AIndex)
+      : FDataSection(TLockRank::ReaderSection, "reader " + std::to_string(AIndex) + "'s section") {}
+
   TCriticalSection FDataSection;
   TSamples FData RWDEMO_GUARDED_BY(FDataSection){};
 };

@@ -9,8 +9,12 @@
 namespace rwdemo {
 
 TReaderThread::TReaderThread(TSharedDataOwner& AOwner, std::int32_t AIndex, TWorkerSeams ASeams)
-    : FOwner(AOwner), FIndex(AIndex), FSeams(std::move(ASeams)) {
-  Start();
+    : TThread("Reader #" + std::to_string(AIndex)),
+      FOwner(AOwner),
+      FIndex(AIndex),
+      FData(AIndex),
+      FSeams(std::move(ASeams)) {
+  Start(this);
 }
 
 TReaderThread::~TReaderThread() { Stop(); }

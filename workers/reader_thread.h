@@ -7,6 +7,9 @@
 // that pause and the pass after it complete.
 //
 // Lock order: the store's read lock first, the reader's section second.
+//
+// The class is final: its body starts from its constructor. Tests pace and
+// watch it through TWorkerSeams instead of deriving from it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,7 @@
 
 namespace rwdemo {
 
-class TReaderThread : public TThread {
+class TReaderThread final : public TThread {
  public:
   // Returns with the thread running. The owner's store must exist.
   TReaderThread(TSharedDataOwner& AOwner, std::int32_t AIndex, TWorkerSeams ASeams = {});
@@ -35,10 +38,9 @@ class TReaderThread : public TThread {
   [[nodiscard]] std::int32_t GetIndex() const noexcept { return FIndex; }
   [[nodiscard]] const TPassCounter& GetPasses() const noexcept { return FPasses; }
 
- protected:
+ private:
   void Execute() override;
 
- private:
   void ReadData();
 
   TSharedDataOwner& FOwner;

@@ -1,5 +1,6 @@
 #include "workers/worker_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -32,6 +33,11 @@ void StopAndFree(std::unique_ptr<TWorker>& AWorker) {
 }  // namespace
 
 void TWorkerSystem::CreateWorkers() {
+  // A second call would free the store under the running readers.
+  if (FData || FWriter ||
+      std::ranges::any_of(FReaders, [](const auto& AReader) { return AReader != nullptr; })) {
+    throw std::logic_error("CreateWorkers called while the workers exist");
+  }
   FData = FFactory.MakeStore();
   for (std::int32_t i = 0; i < kReaderCount; ++i) {
     FReaders[static_cast<std::size_t>(i)] = StartNamed(

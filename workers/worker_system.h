@@ -43,7 +43,8 @@ class TWorkerSystem : public TSharedDataOwner {
   ~TWorkerSystem() { DestroyWorkers(); }
 
   // Store, readers 0 to 9, writer. Throws std::system_error ("Could not start
-  // reader thread #3: ...") when a worker cannot be started.
+  // reader thread #3: ...") when a worker cannot be started, and
+  // std::logic_error, changing nothing, while a store or any worker exists.
   void CreateWorkers();
 
   // Writer, readers 0 to 9, store.

@@ -7,8 +7,8 @@
 namespace rwdemo {
 
 TWriterThread::TWriterThread(TSharedDataOwner& AOwner, TWorkerSeams ASeams)
-    : FOwner(AOwner), FSeams(std::move(ASeams)) {
-  Start();
+    : TThread("Writer"), FOwner(AOwner), FSeams(std::move(ASeams)) {
+  Start(this);
 }
 
 TWriterThread::~TWriterThread() { Stop(); }

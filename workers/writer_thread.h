@@ -5,6 +5,9 @@
 // write token. Wake-ups that come while it fills merge into one more pass.
 // The stop request is tested before each wait, so the signal that Terminate
 // sends to a waiting writer still gives one full pass before the body ends.
+//
+// The class is final: its body starts from its constructor. Tests pace and
+// watch it through TWorkerSeams instead of deriving from it.
 #pragma once
 
 #include "platform/event.h"
@@ -15,7 +18,7 @@
 
 namespace rwdemo {
 
-class TWriterThread : public TThread {
+class TWriterThread final : public TThread {
  public:
   // Returns with the thread running and waiting for its first wake-up.
   explicit TWriterThread(TSharedDataOwner& AOwner, TWorkerSeams ASeams = {});
@@ -35,11 +38,10 @@ class TWriterThread : public TThread {
 
   [[nodiscard]] const TPassCounter& GetPasses() const noexcept { return FPasses; }
 
- protected:
+ private:
   void Execute() override;
   void WakeForTerminate() noexcept override { FStartEvent.SetEvent(); }
 
- private:
   void WriteData();
 
   TSharedDataOwner& FOwner;
