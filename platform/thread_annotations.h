@@ -13,17 +13,11 @@
 #define RWDEMO_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(capability(x))
 #define RWDEMO_SCOPED_CAPABILITY RWDEMO_THREAD_ANNOTATION(scoped_lockable)
 #define RWDEMO_GUARDED_BY(x) RWDEMO_THREAD_ANNOTATION(guarded_by(x))
-#define RWDEMO_PT_GUARDED_BY(x) RWDEMO_THREAD_ANNOTATION(pt_guarded_by(x))
 #define RWDEMO_REQUIRES(...) RWDEMO_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
-#define RWDEMO_REQUIRES_SHARED(...) \
-  RWDEMO_THREAD_ANNOTATION(requires_shared_capability(__VA_ARGS__))
 #define RWDEMO_ACQUIRE(...) RWDEMO_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define RWDEMO_ACQUIRE_SHARED(...) RWDEMO_THREAD_ANNOTATION(acquire_shared_capability(__VA_ARGS__))
 #define RWDEMO_RELEASE(...) RWDEMO_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define RWDEMO_RELEASE_SHARED(...) RWDEMO_THREAD_ANNOTATION(release_shared_capability(__VA_ARGS__))
-#define RWDEMO_RELEASE_GENERIC(...) \
-  RWDEMO_THREAD_ANNOTATION(release_generic_capability(__VA_ARGS__))
-#define RWDEMO_TRY_ACQUIRE(...) RWDEMO_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define RWDEMO_EXCLUDES(...) RWDEMO_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define RWDEMO_RETURN_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(lock_returned(x))
 #define RWDEMO_ASSERT_CAPABILITY(x) RWDEMO_THREAD_ANNOTATION(assert_capability(x))

@@ -176,9 +176,9 @@ class TForm1LifecycleTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::logic_error, static_cast<void>(form.GetSharedData()));
   }
 
-  // A pass that throws ends only its own worker, quietly: the write token
-  // and the reader's section are given back, the other readers and the
-  // display go on, and the teardown still stops everything.
+  // A pass that throws ends only its own worker, which says so on stderr:
+  // the write token and the reader's section are given back, the other
+  // readers and the display go on, and the teardown still stops everything.
   void aFailedPassEndsOnlyItsWorker() {
     std::atomic<bool> oneReaderFailed{false};
     std::string failedReader;  // written before Failed is set

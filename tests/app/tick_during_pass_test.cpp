@@ -30,7 +30,7 @@ char StateOf(long AThreadId) {
 }
 
 // Holds reader 0 inside its next pass, with its section taken, once armed.
-struct TPassHold {
+struct TReaderZeroHold {
   std::atomic<bool> Armed{false};
   TEvent Inside;
   TEvent Release;
@@ -40,7 +40,7 @@ struct TPassHold {
 // runs AHold inside each pass.
 class THoldingFactory : public TWorkerFactory {
  public:
-  explicit THoldingFactory(TPassHold& AHold) : FHold(AHold) {}
+  explicit THoldingFactory(TReaderZeroHold& AHold) : FHold(AHold) {}
 
   [[nodiscard]] std::unique_ptr<TSharedData> MakeStore() const override {
     return std::make_unique<TStampedStore>();
@@ -68,7 +68,7 @@ class THoldingFactory : public TWorkerFactory {
   }
 
  private:
-  TPassHold& FHold;
+  TReaderZeroHold& FHold;
 };
 
 }  // namespace
@@ -78,7 +78,7 @@ class TTickDuringPassTest : public QObject {
 
  private slots:
   static void tickWaitsForThePassAndShowsOneFill() {
-    TPassHold hold;
+    TReaderZeroHold hold;
     const THoldingFactory factory(hold);
     TTestForm1 form(factory);
     form.Timer1.stop();

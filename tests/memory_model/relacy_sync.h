@@ -16,8 +16,8 @@
 // its own, which would hide exactly the missing acquire the check looks for.
 //
 // Every operation records its caller's file and line, so that a failure's
-// history points into the lock's source. Include this header only through
-// model_check.h, which also shuts out every primitive not mapped here.
+// history points into the lock's source. check_main.cpp includes it before
+// unmapped_primitives.h, which shuts out every primitive not mapped here.
 #pragma once
 
 #include <atomic>

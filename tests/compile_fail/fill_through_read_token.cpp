@@ -1,0 +1,13 @@
+// Refused: the writer's fill under read access.
+#include "shared/shared_data.h"
+#include "workers/passes.h"
+
+namespace rwdemo {
+
+void FillUnderReadAccess(TSharedData& AStore) {
+  TReadToken token;
+  AStore.GetRead(token);
+  FillPass(token);
+}
+
+}  // namespace rwdemo

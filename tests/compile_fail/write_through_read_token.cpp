@@ -1,0 +1,13 @@
+// Refused: a write through read access, which would race with the other
+// readers.
+#include "shared/shared_data.h"
+
+namespace rwdemo {
+
+void WriteThroughAReadToken(TSharedData& AStore) {
+  TReadToken token;
+  AStore.GetRead(token);
+  token.SetValue(0, 1.0);
+}
+
+}  // namespace rwdemo
