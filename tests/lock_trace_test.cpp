@@ -113,6 +113,98 @@ void ExpectTheRulesHold(const TTrace& ATrace) {
   }
 }
 
+// The checks themselves, on traces made by hand: each breach is caught by its
+// own check and by no other, and spans that only meet at a stamp pass.
+TTraceEntry Read(std::int32_t ALane, std::int64_t AAsked, std::int64_t AGot,
+                 std::int64_t AGaveBack) {
+  TTraceEntry entry;
+  entry.Lane = ALane;
+  entry.Checked = AAsked - 1;
+  entry.Asked = AAsked;
+  entry.Got = AGot;
+  entry.GaveBack = AGaveBack;
+  entry.Released = AGaveBack + 1;
+  return entry;
+}
+
+TTraceEntry SawWriter(TTraceEntry ARead) {
+  ARead.SawWriterPending = true;
+  return ARead;
+}
+
+TTraceEntry QueuedBehind(std::int32_t APass, TTraceEntry ARead) {
+  ARead.SawWriterPending = true;
+  ARead.WitnessedQueuedBehind = APass;
+  return ARead;
+}
+
+TTraceEntry Write(std::int64_t AAsked, std::int64_t AGot, std::int64_t AGaveBack) {
+  TTraceEntry entry;
+  entry.Lane = kWriterLane;
+  entry.Write = true;
+  entry.Checked = entry.Asked = AAsked;
+  entry.Got = AGot;
+  entry.GaveBack = AGaveBack;
+  entry.Released = AGaveBack + 1;
+  return entry;
+}
+
+struct TTraceCase {
+  std::string Name;
+  std::vector<TTraceEntry> Entries;
+  // Breaches expected of: exclusion, writer preference, batch hand-off.
+  std::array<std::size_t, 3> Breaches;
+};
+
+class LockTraceCheckTest : public testing::TestWithParam<TTraceCase> {};
+
+TEST_P(LockTraceCheckTest, FlagsExactlyTheBreachesOfItsRule) {
+  TTrace trace;
+  trace.Add(GetParam().Entries);
+  EXPECT_EQ(ReadersHoldingWhileTheWriterWrites(trace).size(), GetParam().Breaches[0]);
+  EXPECT_EQ(ReadersAdmittedPastAWaitingWriter(trace).size(), GetParam().Breaches[1]);
+  EXPECT_EQ(QueuedReadersOvertakenByTheNextWriter(trace).size(), GetParam().Breaches[2]);
+}
+
+// One writer pass asks at 100, writes from 150 to 200 (released at 201); a
+// second, where there is one, writes from 300 to 350.
+INSTANTIATE_TEST_SUITE_P(
+    HandMadeTraces, LockTraceCheckTest,
+    testing::Values(
+        TTraceCase{
+            "reader_inside_the_fill", {Write(100, 150, 200), Read(0, 90, 160, 170)}, {1, 0, 0}},
+        TTraceCase{
+            "reader_straddling_the_grant", {Write(100, 150, 200), Read(0, 90, 95, 151)}, {1, 0, 0}},
+        TTraceCase{"reader_meeting_the_fill_at_both_ends",
+                   {Write(100, 150, 200), Read(0, 90, 95, 150), Read(1, 110, 200, 210)},
+                   {0, 0, 0}},
+        TTraceCase{"reader_that_saw_the_writer_let_in_before_it_gave_back",
+                   {Write(100, 150, 200), SawWriter(Read(0, 120, 130, 140))},
+                   {0, 1, 0}},
+        TTraceCase{"reader_that_saw_the_writer_let_in_as_it_ends",
+                   {Write(100, 150, 200), SawWriter(Read(0, 120, 200, 210))},
+                   {0, 0, 0}},
+        // Looked at 199 to 200, between the first pass's GaveBack and its
+        // release: the pending writer seen may be that one, already ending.
+        TTraceCase{"reader_that_looked_as_the_writer_ended",
+                   {Write(100, 150, 200), SawWriter(Read(0, 200, 200, 205))},
+                   {0, 0, 0}},
+        TTraceCase{"reader_that_saw_a_writer_the_trace_lacks",
+                   {Write(100, 150, 200), SawWriter(Read(0, 250, 251, 260))},
+                   {0, 1, 0}},
+        TTraceCase{
+            "queued_reader_let_in_with_its_batch",
+            {Write(100, 150, 200), Write(210, 300, 350), QueuedBehind(0, Read(0, 120, 205, 208))},
+            {0, 0, 0}},
+        TTraceCase{
+            "queued_reader_overtaken_by_the_next_writer",
+            {Write(100, 150, 200), Write(210, 300, 350), QueuedBehind(0, Read(0, 120, 360, 370))},
+            {0, 0, 1}},
+        TTraceCase{"queued_reader_let_in_before_its_writer_ended",
+                   {Write(100, 150, 200), QueuedBehind(0, Read(0, 120, 140, 145))},
+                   {0, 1, 1}}),
+    [](const testing::TestParamInfo<TTraceCase>& AInfo) { return AInfo.param.Name; });
+
 // Polls the lock's state until a thread blocked in it has got there; a test
 // that never gets there hangs, and ctest's timeout fails it.
 template <class TPredicate>
