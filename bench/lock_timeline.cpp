@@ -48,6 +48,7 @@ TTrace Record(const TOptions& AOptions) {
   std::latch start(kReaderCount + 1);
   {
     std::vector<std::jthread> threads;
+    threads.reserve(kWriterLane + 1);
     for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
       threads.emplace_back([&, lane] {
         auto& entries = lanes[static_cast<std::size_t>(lane)];

@@ -231,6 +231,7 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
   bool allQueued = false;
   {
     std::vector<std::jthread> threads;
+    threads.reserve(kWriterLane + 1);
     threads.emplace_back([&] {
       std::array<double, kSamplesPerPass> samples{};
       lanes[static_cast<std::size_t>(AHolder)].push_back(
@@ -299,6 +300,7 @@ TEST(LockTraceTest, TenReadersBackToBackAndTheWriterKeepTheRules) {
   std::latch start(kReaderCount + 1);
   {
     std::vector<std::jthread> threads;
+    threads.reserve(kWriterLane + 1);
     for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
       threads.emplace_back([&, lane] {
         std::array<double, kSamplesPerPass> samples{};
