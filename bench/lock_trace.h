@@ -10,7 +10,9 @@
 //   GaveBack  before reset() is called               (at or before the release)
 //   Released  after reset() returned                 (at or after the release)
 // So [Got, GaveBack] lies inside the time the token was really held, and a
-// check may conclude from the stamps only what these bounds allow.
+// check may conclude from the stamps only what these bounds allow. The steady
+// clock is one clock for the whole machine, so two stamps that the lock's
+// hand-over orders between threads are in that order in time too.
 //
 // A reader also looks at the lock just before it asks (Checked, then
 // IsWriterPending(), then Asked): if it saw a writer waiting or writing, its
