@@ -1,0 +1,144 @@
+// A recorder for the store's lock as the workers use it: the harness makes
+// each pass the way a worker does (GetRead or GetWrite, the pass, reset) and
+// stamps, on a monotonic clock, when the thread asked for its token, got it,
+// and gave it back. Nothing of it is in the program: the stamps sit around the
+// store's calls, in the caller.
+//
+// Where each stamp is taken decides what the trace can prove:
+//   Asked     before GetRead/GetWrite is called      (at or before the request)
+//   Got       after it returned                      (at or after the grant)
+//   GaveBack  before reset() is called               (at or before the release)
+//   Released  after reset() returned                 (at or after the release)
+// So [Got, GaveBack] lies inside the time the token was really held, and a
+// check may conclude from the stamps only what these bounds allow. The steady
+// clock is one clock for the whole machine, so two stamps that the lock's
+// hand-over orders between threads are in that order in time too.
+//
+// A reader also looks at the lock just before it asks (Checked, then
+// IsWriterPending(), then Asked): if it saw a writer waiting or writing, its
+// request was made after that writer's, which no stamp alone could show.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "shared/shared_data.h"
+#include "workers/passes.h"
+#include "workers/worker_constants.h"
+
+namespace rwdemo::bench {
+
+// A store whose lock the harness may look at (only its state snapshots).
+class TTracedStore : public TSharedData {
+ public:
+  [[nodiscard]] const TMultiReadExclusiveWriteSynchronizer& Lock() const { return FLock; }
+};
+
+// Nanoseconds since the recorder's start, on the steady (monotonic) clock.
+class TTraceClock {
+ public:
+  [[nodiscard]] std::int64_t Now() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                FStart)
+        .count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+};
+
+// Lanes 0 to kReaderCount - 1 are the readers; the writer's lane follows.
+inline constexpr std::int32_t kWriterLane = kReaderCount;
+
+// One access to the store: a reader's pass or the writer's fill.
+struct TTraceEntry {
+  std::int32_t Lane = 0;
+  bool Write = false;
+  // Readers: the lock showed a writer waiting or writing just before Asked.
+  bool SawWriterPending = false;
+  // Readers: the writer's pass (its number among the writer's entries) this
+  // reader was seen queued behind, by a harness that watched the lock while
+  // nobody else could be admitted; -1 when not watched.
+  std::int32_t WitnessedQueuedBehind = -1;
+  std::int64_t Checked = 0;  // readers: before looking at the lock
+  std::int64_t Asked = 0;
+  std::int64_t Got = 0;
+  std::int64_t GaveBack = 0;
+  std::int64_t Released = 0;
+};
+
+// A reader's pass, stamped: SamplePass into ASamples, then AWhileHeld() (the
+// harness's hook, e.g. to hold the token until told) before giving back.
+template <class TWhileHeld>
+TTraceEntry TracedSample(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t ALane,
+                         std::span<double, kSamplesPerPass> ASamples, TWhileHeld&& AWhileHeld) {
+  TTraceEntry entry;
+  entry.Lane = ALane;
+  entry.Checked = AClock.Now();
+  entry.SawWriterPending = AStore.Lock().IsWriterPending();
+  entry.Asked = AClock.Now();
+  TReadToken token;
+  AStore.GetRead(token);
+  entry.Got = AClock.Now();
+  SamplePass(token, ASamples);
+  AWhileHeld();
+  entry.GaveBack = AClock.Now();
+  token.reset();
+  entry.Released = AClock.Now();
+  return entry;
+}
+
+inline TTraceEntry TracedSample(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t ALane,
+                                std::span<double, kSamplesPerPass> ASamples) {
+  return TracedSample(AStore, AClock, ALane, ASamples, [] {});
+}
+
+// The writer's fill, stamped.
+inline TTraceEntry TracedFill(TTracedStore& AStore, const TTraceClock& AClock) {
+  TTraceEntry entry;
+  entry.Lane = kWriterLane;
+  entry.Write = true;
+  entry.Checked = entry.Asked = AClock.Now();
+  TWriteToken token;
+  AStore.GetWrite(token);
+  entry.Got = AClock.Now();
+  FillPass(token);
+  entry.GaveBack = AClock.Now();
+  token.reset();
+  entry.Released = AClock.Now();
+  return entry;
+}
+
+// A whole run's entries split by kind, the writer's in the order it made them.
+struct TTrace {
+  std::vector<TTraceEntry> Reads;
+  std::vector<TTraceEntry> Writes;
+
+  void Add(std::span<const TTraceEntry> AEntries) {
+    for (const TTraceEntry& entry : AEntries) {
+      (entry.Write ? Writes : Reads).push_back(entry);
+    }
+    std::ranges::sort(Writes, {}, &TTraceEntry::Asked);
+  }
+};
+
+// The writer's pass a reader saw waiting or writing, as far as the stamps
+// tell: the first pass still unreleased when the reader looked (Released at
+// or after Checked). The pass it saw may be a later one, never an earlier one.
+// -1 if the reader saw none, or no pass fits.
+inline std::int32_t EarliestPassSeen(const TTrace& ATrace, const TTraceEntry& ARead) {
+  if (!ARead.SawWriterPending) {
+    return -1;
+  }
+  const auto pass = std::ranges::find_if(
+      ATrace.Writes, [&](const TTraceEntry& AWrite) { return AWrite.Released >= ARead.Checked; });
+  if (pass == ATrace.Writes.end() || pass->Asked > ARead.Asked) {
+    return -1;
+  }
+  return static_cast<std::int32_t>(pass - ATrace.Writes.begin());
+}
+
+}  // namespace rwdemo::bench
