@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Polls the lock's state until a thread blocked in it has got there; a test
 // that never gets there hangs, and ctest's timeout fails it.
 template <class TPredicate>
-void SpinUntil(TPredicate APredicate) {
+void PollUntil(TPredicate APredicate) {
   while (!APredicate()) {
     std::this_thread::yield();
   }
@@ -246,7 +246,7 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
         lanes[kWriterLane].push_back(TracedFill(AStore, AClock));
       }
     });
-    SpinUntil([&] { return AStore.Lock().IsWriterPending(); });
+    PollUntil([&] { return AStore.Lock().IsWriterPending(); });
     for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
       if (lane == AHolder) {
         continue;
@@ -257,7 +257,7 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
             TracedSample(AStore, AClock, lane, samples, [&] { admitted.fetch_add(1); }));
       });
     }
-    SpinUntil([&] {
+    PollUntil([&] {
       return AStore.Lock().QueuedReaders() + static_cast<std::uint32_t>(admitted.load()) ==
              static_cast<std::uint32_t>(kOthers);
     });

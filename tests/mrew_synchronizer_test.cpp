@@ -14,7 +14,7 @@
 namespace rwdemo {
 namespace {
 
-using test::SpinUntil;
+using test::PollUntil;
 
 // Records the order in which threads got their access.
 class TOrderLog {
@@ -64,7 +64,7 @@ TEST(MrewSynchronizerTest, WriterWaitsForReadersAndBarsLaterOnes) {
     log.Add("writer");
     lock.EndWrite();
   });
-  SpinUntil([&] { return lock.IsWriterPending(); });
+  PollUntil([&] { return lock.IsWriterPending(); });
 
   std::thread lateReader([&] {
     lock.BeginRead();
@@ -72,7 +72,7 @@ TEST(MrewSynchronizerTest, WriterWaitsForReadersAndBarsLaterOnes) {
     lock.EndRead();
   });
   // The late reader queues behind the waiting writer instead of joining us.
-  SpinUntil([&] { return lock.QueuedReaders() == 1; });
+  PollUntil([&] { return lock.QueuedReaders() == 1; });
   EXPECT_EQ(lock.ActiveReaders(), 1U);
   EXPECT_TRUE(log.Entries().empty());
 
@@ -96,11 +96,11 @@ TEST(MrewSynchronizerTest, ReadersQueuedBehindAWriterGetInBeforeTheNextWriter) {
     readers.emplace_back([&] {
       lock.BeginRead();
       log.Add("reader");
-      SpinUntil([&] { return releaseReaders.load(); });
+      PollUntil([&] { return releaseReaders.load(); });
       lock.EndRead();
     });
   }
-  SpinUntil([&] { return lock.QueuedReaders() == kQueued; });
+  PollUntil([&] { return lock.QueuedReaders() == kQueued; });
   lock.EndWrite();
 
   std::thread nextWriter([&] {
@@ -110,7 +110,7 @@ TEST(MrewSynchronizerTest, ReadersQueuedBehindAWriterGetInBeforeTheNextWriter) {
   });
   // The whole queued batch is inside before the next writer, even though that
   // writer asked before any of them left.
-  SpinUntil([&] { return lock.ActiveReaders() == kQueued && lock.IsWriterPending(); });
+  PollUntil([&] { return lock.ActiveReaders() == kQueued && lock.IsWriterPending(); });
   releaseReaders = true;
   for (auto& reader : readers) {
     reader.join();

@@ -16,7 +16,7 @@
 namespace rwdemo {
 namespace {
 
-using test::SpinUntil;
+using test::PollUntil;
 using test::TInspectableStore;
 
 // One call under a token of its own, taken for that call alone.
@@ -174,7 +174,7 @@ TEST(SharedDataTest, WriteTokenWaitsForReadTokensAndLaterReadersWaitForIt) {
     }
     writerDone = true;
   });
-  SpinUntil([&] { return store.Lock().IsWriterPending(); });
+  PollUntil([&] { return store.Lock().IsWriterPending(); });
 
   double seen = 0.0;
   std::thread lateReader([&] {
@@ -183,7 +183,7 @@ TEST(SharedDataTest, WriteTokenWaitsForReadTokensAndLaterReadersWaitForIt) {
     EXPECT_TRUE(writerDone.load());
     seen = token.GetValue(9999);
   });
-  SpinUntil([&] { return store.Lock().QueuedReaders() == 1; });
+  PollUntil([&] { return store.Lock().QueuedReaders() == 1; });
   EXPECT_FALSE(writerDone.load());
   EXPECT_EQ(early.GetValue(9999), 0.0);
   early.reset();

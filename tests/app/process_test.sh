@@ -38,7 +38,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 thread_names() {
   local task name
   for task in /proc/"$app_pid"/task/*; do
-    read -r name <"$task/comm" 2>/dev/null && echo "$name"
+    read -r name 2>/dev/null <"$task/comm" && echo "$name"
   done
   return 0
 }
@@ -117,8 +117,11 @@ case $mode in
       while kill -0 "$app_pid" 2>/dev/null && [ "$(now_ms)" -lt "$end" ]; do
         names=$(thread_names)
         if ! grep -qx Writer <<<"$names"; then
-          kill -STOP "$app_pid"
-          if thread_names | grep -qx 'Reader#9'; then caught=yes; fi
+          # The teardown may finish between the look and the stop: that
+          # attempt simply did not catch it.
+          if kill -STOP "$app_pid" 2>/dev/null && thread_names | grep -qx 'Reader#9'; then
+            caught=yes
+          fi
           break
         fi
       done

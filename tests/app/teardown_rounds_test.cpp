@@ -53,7 +53,9 @@ class TPassHold {
       return;
     }
     FHeld.SetEvent();
-    SpinUntil([writer] { return writer->Terminated(); });
+    // Polled, with the core given up between looks: the teardown that sets
+    // the stop request needs it on a loaded machine.
+    PollUntil([writer] { return writer->Terminated(); });
   }
 
   // Returns once a worker is held.

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <span>
@@ -18,15 +19,21 @@
 namespace rwdemo::test {
 namespace {
 
-// The scheduler state of one of this process's threads ('R' running, 'S'
-// asleep in the kernel, as when blocked on a lock).
-char StateOf(long AThreadId) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(AThreadId) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // "tid (name) S ...": the state follows the name's closing parenthesis.
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+// True while thread AThreadId of this process sleeps in the kernel waiting on
+// a futex inside AObject, as a thread blocked on AObject's mutex does. The
+// kernel shows a blocked thread's system call and its arguments in
+// /proc/<tid>/syscall: the number, then the futex word's address.
+template <class TObject>
+bool BlockedOnFutexIn(long AThreadId, const TObject& AObject) {
+  std::ifstream file("/proc/self/task/" + std::to_string(AThreadId) + "/syscall");
+  long number = -1;
+  std::string address;
+  if (!(file >> number >> address) || number != SYS_futex) {
+    return false;
+  }
+  const auto word = static_cast<std::uintptr_t>(std::stoull(address, nullptr, 16));
+  const auto begin = reinterpret_cast<std::uintptr_t>(&AObject);
+  return word >= begin && word < begin + sizeof(TObject);
 }
 
 // Holds reader 0 inside its next pass, with its section taken, once armed.
@@ -88,22 +95,26 @@ class TTickDuringPassTest : public QObject {
     hold.Armed = true;
     hold.Inside.WaitFor();  // reader 0 holds its section, mid-pass
 
-    // Lets the reader finish only once the tick is blocked on its section.
+    // Lets the reader finish only once the tick is blocked on its section:
+    // the main thread asleep on that very mutex, not anywhere else.
     const long mainThread = syscall(SYS_gettid);
-    std::atomic<bool> ticking{false};
+    const TCriticalSection& section = form.GetReader(0)->GetData().FDataSection;
     std::atomic<bool> passFinished{false};
+    std::atomic<bool> tickReturned{false};
     std::thread releaser([&] {
-      SpinUntil([&] { return ticking.load() && StateOf(mainThread) == 'S'; });
-      passFinished = true;
-      hold.Release.SetEvent();
+      PollUntil([&] { return tickReturned || BlockedOnFutexIn(mainThread, section); });
+      if (!tickReturned) {
+        passFinished = true;
+        hold.Release.SetEvent();
+      }
     });
-    ticking = true;
     form.Timer1Timer();
     const bool waited = passFinished.load();
+    tickReturned = true;
+    releaser.join();
     if (!waited) {
       hold.Release.SetEvent();  // let the reader go before failing
     }
-    releaser.join();
 
     QVERIFY2(waited, "the tick copied the buffer while the reader was inside its pass");
     QCOMPARE(form.Label1.text(), QStringLiteral("Data from thread #0"));
