@@ -44,7 +44,9 @@ class TDisplayCheckTest : public QObject {
     const std::string message = MissingDisplayMessage({});
     QVERIFY(message.starts_with("rwdemo: error: no display found"));
     QVERIFY(message.find('\n') == std::string::npos);
-    QVERIFY(message.find("scripts/run") != std::string::npos);
+    QVERIFY(message.find("xvfb-run") != std::string::npos);
+    // The installed program has no repository beside it.
+    QVERIFY(message.find("scripts/") == std::string::npos);
   }
 
   // An empty variable counts as not set.
