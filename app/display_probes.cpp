@@ -103,12 +103,13 @@ std::string X11Problem(const std::string& ADisplay) {
   }
   const std::size_t colon = name.rfind(':');
   // A socket path, DECnet ("host::0") or another protocol: left to the toolkit.
-  if (colon == std::string_view::npos || name.find('/') != std::string_view::npos ||
-      (colon > 0 && name[colon - 1] == ':')) {
+  if (name.find('/') != std::string_view::npos ||
+      (colon != std::string_view::npos && colon > 0 && name[colon - 1] == ':')) {
     return {};
   }
   const std::string prefix = "cannot open X display " + ADisplay + " (";
-  const std::optional<int> number = DisplayNumber(name.substr(colon + 1));
+  const std::optional<int> number =
+      colon == std::string_view::npos ? std::nullopt : DisplayNumber(name.substr(colon + 1));
   if (!number) {
     return prefix + "not a display name)";
   }
