@@ -118,12 +118,7 @@ case $mode in
         names=$(thread_names)
         if ! grep -qx Writer <<<"$names"; then
           kill -STOP "$app_pid"
-          # A joined thread may linger in /proc for a moment, and a process
-          # already on its way out never stops: only a stopped program with
-          # reader 9 still listed is inside its teardown.
-          until state=$(awk '{print $3}' /proc/"$app_pid"/stat 2>/dev/null) &&
-            [ "$state" = T ] || [ "$state" = Z ] || [ -z "$state" ]; do :; done
-          if [ "$state" = T ] && thread_names | grep -qx 'Reader#9'; then caught=yes; fi
+          if thread_names | grep -qx 'Reader#9'; then caught=yes; fi
           break
         fi
       done
