@@ -145,6 +145,10 @@ as_nobody_with_few_threads() {
     exit 77
   fi
   local limit
+  # The threads of a program of another row still on its way out would be
+  # counted, and gone a moment later.
+  no_program_of_nobody() { ! pgrep -u nobody -x rwdemo >/dev/null; }
+  wait_until "the programs run as nobody to end" no_program_of_nobody
   limit=$(($( (ps -u nobody -L --no-headers || true) | wc -l) + 2))
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -u XDG_RUNTIME_DIR prlimit --nproc="$limit" "$@"
