@@ -73,7 +73,11 @@ os.execvp(sys.argv[1], sys.argv[1:])' "$@"
 with_standard_descriptors_only() {
   exec python3 -c '
 import os, sys
-os.closerange(3, os.sysconf("SC_OPEN_MAX"))
+for fd in [int(name) for name in os.listdir("/proc/self/fd") if int(name) > 2]:
+    try:
+        os.close(fd)
+    except OSError:
+        pass  # the descriptor of the listing itself, closed with it
 os.execvp(sys.argv[1], sys.argv[1:])' "$@"
 }
 
