@@ -6,7 +6,9 @@
 // so a fault that comes back on every tick does not bury the user in boxes.
 // A handler that runs without an error ends the repeat: the fault was gone,
 // and when it comes back it is shown again. Every error, shown or not, is
-// also written to the log (stderr).
+// also written to the log (stderr). A box that cannot be shown (no memory
+// left for it) says so in the log, and the program goes on: nothing the
+// display does throws.
 #pragma once
 
 #include <QString>
@@ -30,9 +32,11 @@ class TErrorDisplay {
   // A run without one forgets the text shown last.
   void Run(const std::function<void()>& AHandler);
 
-  void Show(const QString& AText);
+  void Show(const QString& AText) noexcept;
 
  private:
+  void ShowText(const char* AText) noexcept;
+
   TShowBox FShowBox;
   bool FShowing = false;
   QString FLastShown;

@@ -72,6 +72,9 @@ void TForm1::BuildDesign() {
   setFont(DesignFont());
   // Only the size: where the window opens is the window system's choice.
   resize(kClientWidth, kClientHeight);
+  // Smaller, the window would cut off the button, the only control; a window
+  // manager is told through the window's size hints.
+  setMinimumSize(kClientWidth, kClientHeight);
 
   Label1.setGeometry(kLabel1Geometry);
   Label1.adjustSize();

@@ -17,7 +17,8 @@
 // and the teardown frees only what exists.
 //
 // Every control sits at a fixed pixel place and size and is never anchored,
-// so resizing the window moves nothing. The list's accessible name follows
+// so resizing the window moves nothing; it can grow, but not shrink below its
+// designed size. The list's accessible name follows
 // the label's caption, for screen readers; Return and Enter press the focused
 // "Randomize" like Space.
 #pragma once

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -24,11 +25,16 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int> gSignalWriteFd{-1};
 // Set by the handler, so a signal is known even before the event loop runs.
 std::atomic<bool> gCloseRequested{false};
+// Set while nothing needs stopping: the handler then ends the process itself.
+std::atomic<bool> gEndAtOnce{false};
 // Handlers still running, possibly on another thread; the closer waits for
 // them before it closes the pipe, so no handler writes to a reused descriptor.
 std::atomic<int> gHandlersRunning{0};
 
 extern "C" void OnCloseSignal(int /*signal*/) {
+  if (gEndAtOnce.load()) {
+    ::_exit(EXIT_SUCCESS);
+  }
   const int savedErrno = errno;
   gHandlersRunning.fetch_add(1);
   gCloseRequested.store(true);
@@ -67,6 +73,7 @@ TSignalCloser::TSignalCloser() : FPipe(MakePipe()) {
     throw std::logic_error("only one TSignalCloser may be alive at a time");
   }
   gCloseRequested.store(false);
+  gEndAtOnce.store(false);
   InstallHandler(SIGINT, FPreviousInterrupt);
   InstallHandler(SIGTERM, FPreviousTerminate);
   // A closed terminal: the program closes as it would on SIGTERM, unless it
@@ -80,6 +87,7 @@ TSignalCloser::TSignalCloser() : FPipe(MakePipe()) {
 TSignalCloser::TSignalCloser(QWidget& AWindow) : TSignalCloser() { Watch(&AWindow); }
 
 TSignalCloser::~TSignalCloser() {
+  gEndAtOnce.store(false);
   ::sigaction(SIGHUP, &FPreviousHangUp, nullptr);
   ::sigaction(SIGTERM, &FPreviousTerminate, nullptr);
   ::sigaction(SIGINT, &FPreviousInterrupt, nullptr);
@@ -101,6 +109,14 @@ void TSignalCloser::Watch(QWidget* AWindow) {
     if (FClosing) {
       FWindow->close();
     }
+  }
+}
+
+void TSignalCloser::EndAtOnce(bool AOn) {
+  gEndAtOnce.store(AOn);
+  // A signal that came before the store was only remembered.
+  if (AOn && gCloseRequested.load()) {
+    std::_Exit(EXIT_SUCCESS);
   }
 }
 

@@ -11,6 +11,12 @@
 // the stop under way finishes, and the handlers stay until the closer goes,
 // so keep it alive until the window's teardown has finished.
 //
+// Before anything that needs stopping exists, EndAtOnce(true) has a signal end
+// the process on the spot with status 0, from the handler itself: the main
+// thread may then be blocked in the toolkit's start-up (a display that does not
+// answer, a desktop service that never replies), where no event loop would
+// ever act on it.
+//
 // A SIGHUP that was ignored when the closer came (nohup) stays ignored.
 // The handlers that were in place come back when the closer goes; a signal
 // that arrives after that gets its old treatment. One closer at a time.
@@ -43,6 +49,11 @@ class TSignalCloser {
   // object. Call it again with the window once that exists; a window given
   // after a signal was acted on is closed at once.
   void Watch(QWidget* AWindow = nullptr);
+
+  // With AOn, a close signal ends the process at once with status 0, and so
+  // does this call when one has already come; without it, signals close the
+  // window as above. Only while nothing needs stopping: no worker exists.
+  void EndAtOnce(bool AOn);
 
   // True once a close signal has arrived, acted on or not.
   [[nodiscard]] bool CloseRequested() const noexcept;

@@ -1,6 +1,7 @@
 // The error display: shows what escaped a handler, one box at a time, and
 // does not repeat itself.
 #include <QTest>
+#include <new>
 #include <stdexcept>
 
 #include "app/error_display.h"
@@ -81,9 +82,30 @@ class TErrorDisplayTest : public QObject {
       }
       shown.append(AText);
     });
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, display.Show(QStringLiteral("first")));
+    display.Show(QStringLiteral("first"));
     display.Show(QStringLiteral("second"));
     QCOMPARE(shown, QStringList({QStringLiteral("second")}));
+  }
+
+  // Out of memory, the box itself throws: the error is in the log and the
+  // program goes on, from a handler and from a direct Show alike.
+  void aBoxThatCannotBeShownEndsNothing_data() {
+    QTest::addColumn<bool>("throughRun");
+    QTest::newRow("a handler's error") << true;
+    QTest::newRow("shown directly") << false;
+  }
+  void aBoxThatCannotBeShownEndsNothing() {
+    QFETCH(bool, throughRun);
+    TErrorDisplay display([](const QString&) { throw std::bad_alloc(); });
+    QTest::ignoreMessage(QtWarningMsg, "rwdemo: error: Could not start reader thread #2");
+    bool ranAfter = false;
+    if (throughRun) {
+      display.Run([] { throw std::runtime_error("Could not start reader thread #2"); });
+    } else {
+      display.Show(QStringLiteral("Could not start reader thread #2"));
+    }
+    display.Run([&] { ranAfter = true; });
+    QVERIFY(ranAfter);
   }
 };
 

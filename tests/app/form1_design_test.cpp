@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "app/form1.h"
@@ -33,6 +34,18 @@ class TForm1DesignTest : public QObject {
     QCOMPARE(FForm->Label1.pos(), QPoint(16, 16));
     QCOMPARE(FForm->Label1.height(), 13);
     QVERIFY(FForm->layout() == nullptr);
+  }
+
+  // Shrunk, the window would hide "Randomize"; it may only grow.
+  void cannotBeMadeSmallerThanTheDesign() {
+    const QSize design(353, 501);
+    QCOMPARE(FForm->minimumSize(), design);
+    // What a window manager reads from the window's size hints.
+    QCOMPARE(FForm->windowHandle()->minimumSize(), design);
+    FForm->resize(1, 1);
+    QCOMPARE(FForm->size(), design);
+    FForm->resize(400, 600);
+    QCOMPARE(FForm->size(), QSize(400, 600));
   }
 
   void usesASmallSansFontWhoseRowsFit() {
@@ -122,7 +135,8 @@ class TForm1DesignTest : public QObject {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("maximise");
     QTest::newRow("larger") << QSize(900, 700) << false;
-    QTest::newRow("smaller") << QSize(200, 150) << false;
+    // Smaller than the design it cannot be: cannotBeMadeSmallerThanTheDesign.
+    QTest::newRow("taller only") << QSize(353, 700) << false;
     QTest::newRow("maximised") << QSize() << true;
   }
   void resizingMovesNoControl() {

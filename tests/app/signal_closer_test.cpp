@@ -5,6 +5,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <optional>
 #include <stdexcept>
@@ -131,6 +135,39 @@ class TSignalCloserTest : public QObject {
       QVERIFY(CurrentHandler(SIGTERM) != SIG_IGN);
     }
     QVERIFY(::sigaction(SIGHUP, &previous, nullptr) == 0);
+  }
+
+  // Before anything needs stopping, a signal ends the process on the spot
+  // with status 0, from the handler itself: the main thread may be stuck
+  // where no loop runs. Each case runs in a child process, which reports
+  // status 3 if it is still alive afterwards.
+  void endsAtOnceWhileNothingNeedsStopping_data() {
+    QTest::addColumn<bool>("signalFirst");
+    QTest::addColumn<bool>("endAtOnce");
+    QTest::addColumn<int>("status");
+    QTest::newRow("signal while on") << false << true << 0;
+    QTest::newRow("signal remembered, then on") << true << true << 0;
+    QTest::newRow("off: only remembered") << false << false << 3;
+  }
+  void endsAtOnceWhileNothingNeedsStopping() {
+    QFETCH(bool, signalFirst);
+    QFETCH(bool, endAtOnce);
+    QFETCH(int, status);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      TSignalCloser closer;
+      if (signalFirst) {
+        std::raise(SIGTERM);
+      }
+      closer.EndAtOnce(endAtOnce);
+      std::raise(SIGTERM);
+      ::_exit(closer.CloseRequested() ? 3 : 4);
+    }
+    int childStatus = 0;
+    QCOMPARE(::waitpid(child, &childStatus, 0), child);
+    QVERIFY(WIFEXITED(childStatus));
+    QCOMPARE(WEXITSTATUS(childStatus), status);
   }
 
   void allowsOnlyOneCloserAtATime() {

@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# Every start of the real program ends in a window, or in one clear line on
+# stderr and a documented exit status: never a hang, a core dump or a silent
+# exit, whatever the environment does to it.
+#
+#   start_test.sh RWDEMO X11_WINDOW_TOOL SANITIZER ROW
+#
+# SANITIZER is the build's (empty for none): a sanitizer reserves far more
+# address space than any limit below leaves, so those rows are skipped there.
+# ROW is one of the following, in three shapes.
+#
+# A window opens, SIGTERM then ends the program with status 0; Qt warns on
+# stderr at start-up (its runtime directory is open to others):
+#   std-out-err-closed   stdout and stderr closed
+#   std-all-closed       stdin, stdout and stderr closed
+#   stderr-dead-pipe     stderr a pipe whose reader is gone, SIGPIPE default
+#   address-space        ulimit -v 256000: the window, every worker started
+# One line on stderr (none where stderr is dead) and the status, no window:
+#   no-server            DISPLAY names a display where no server listens     1
+#   unknown-host         DISPLAY names a host that does not exist            1
+#   wayland-no-compositor  QT_QPA_PLATFORM=wayland, no compositor            1
+#   descriptors-N        ulimit -n N (4 to 8)                                1
+#   stderr-dead-pipe-no-display  stderr a dead pipe and no display           1
+#   help, version        usage or version on stdout, no display needed       0
+# Stuck in the toolkit's start-up (its D-Bus thread could not be created), a
+# signal still ends the program with status 0:
+#   stuck-SIGTERM, stuck-SIGINT, stuck-SIGHUP   threads limited with
+#                        prlimit --nproc, run as the user nobody (needs root)
+#   stuck-address-space  ulimit -v 100000, SIGTERM
+#
+# The waits poll what the program shows through X and /proc until it holds,
+# with a deadline; no result depends on timing.
+set -euo pipefail
+
+binary=$1
+window_tool=$2
+sanitizer=$3
+row=$4
+deadline_s=30
+
+fail() {
+  echo "FAIL ($row): $*" >&2
+  exit 1
+}
+
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
+
+skip_under_sanitizer() {
+  if [ -n "$sanitizer" ]; then
+    echo "SKIP: a $sanitizer sanitizer build reserves more address space than the limit"
+    exit 77
+  fi
+}
+
+# The helpers below that start the program end in exec, so that the
+# program keeps the process id the test sees ($!).
+
+# Runs "$@" with stderr a pipe whose reading end is closed, and SIGPIPE at
+# its default, which would kill the program at its first write there.
+with_dead_stderr() {
+  exec python3 -c '
+import os, signal, sys
+read_end, write_end = os.pipe()
+os.close(read_end)
+os.dup2(write_end, 2)
+os.close(write_end)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+}
+
+# Runs "$@" with no descriptor open but 0, 1 and 2, whatever the test
+# inherited: the limits on descriptors below count from there.
+with_standard_descriptors_only() {
+  exec python3 -c '
+import os, sys
+for fd in [int(name) for name in os.listdir("/proc/self/fd") if int(name) > 2]:
+    try:
+        os.close(fd)
+    except OSError:
+        pass  # the descriptor of the listing itself, closed with it
+os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+}
+
+# Ended: gone, or a zombie that only waits for this script to collect it.
+exited() { [ "$(awk '{print $3}' /proc/"$app_pid"/stat 2>/dev/null || echo Z)" = Z ]; }
+
+# Waits for the program to end after $1 and checks its status is $2.
+expect_status() {
+  local status=0 sent
+  sent=$(now_ms)
+  wait_until "the program to end after $1" exited
+  wait "$app_pid" || status=$?
+  app_pid=''
+  [ "$status" -eq "$2" ] ||
+    fail "exit status $status after $1 (want $2); stderr: $(cat "$work/stderr" 2>/dev/null)"
+  echo "$row: exit status $status, $(($(now_ms) - sent)) ms after $1"
+}
+
+# Shape 1: started by "$@", the program opens a window (its title checked
+# against $title when set) and SIGTERM ends it.
+expect_window() {
+  "$@" 2>"$work/stderr" &
+  app_pid=$!
+  window=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") ||
+    fail "no window appeared; stderr: $(cat "$work/stderr" 2>/dev/null)"
+  if [ -n "${title:-}" ]; then
+    xprop -id "$window" WM_NAME | grep -q "\"$title\"" ||
+      fail "the first window is not $title: $(xprop -id "$window" WM_NAME); $(cat "$work/stderr")"
+  fi
+  kill -TERM "$app_pid"
+  expect_status SIGTERM 0
+  ! grep -q 'terminate called' "$work/stderr" 2>/dev/null ||
+    fail "an exception escaped: $(cat "$work/stderr")"
+}
+
+# Shape 2: started by "$@", the program ends by itself with status $status
+# and one line on stderr that matches $pattern.
+expect_line() {
+  local status=0
+  "$@" >"$work/stdout" 2>"$work/stderr" &
+  app_pid=$!
+  expect_status start "$expected_status"
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
+  grep -Eq "$pattern" "$work/stderr" || fail "unclear message: $(cat "$work/stderr")"
+  echo "$row: $(cat "$work/stderr")"
+}
+
+# Shape 3: the program, started by "$@", gets stuck in Qt's D-Bus set-up
+# after its thread could not be created; signal $1 must still end it.
+expect_stuck_then_ended_by() {
+  local signal=$1
+  shift
+  "$@" 2>"$work/stderr" &
+  app_pid=$!
+  thread_failed() { grep -q 'QThread::start: Thread creation error' "$work/stderr"; }
+  wait_until "Qt's thread to fail" thread_failed
+  # The main thread waits for a thread that will never run.
+  asleep() { [ "$(awk '{print $3}' /proc/"$app_pid"/task/"$app_pid"/stat)" = S ]; }
+  wait_until "the main thread to wait" asleep
+  kill -s "$signal" "$app_pid"
+  expect_status "$signal while stuck" 0
+}
+
+# A limit on the threads of the user nobody, a few above what nobody runs
+# now: room for the program's main thread and Qt's X event thread only.
+as_nobody_with_few_threads() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: needs root to run the program as nobody under a thread limit"
+    exit 77
+  fi
+  local limit
+  # The threads of a program of another row still on its way out would be
+  # counted, and gone a moment later.
+  no_program_of_nobody() { ! pgrep -u nobody -x rwdemo >/dev/null; }
+  wait_until "the programs run as nobody to end" no_program_of_nobody
+  limit=$(($( (ps -u nobody -L --no-headers || true) | wc -l) + 2))
+  exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -u XDG_RUNTIME_DIR prlimit --nproc="$limit" "$@"
+}
+
+# A runtime directory Qt warns about as it starts: a write to stderr.
+warned_runtime_dir() {
+  mkdir -p -m 755 "$work/open-runtime"
+  export XDG_RUNTIME_DIR="$work/open-runtime"
+  if declare -F "$1" >/dev/null; then "$@"; else exec "$@"; fi
+}
+
+# A display number where no server listens.
+free_display=77
+while [ -e "/tmp/.X11-unix/X$free_display" ]; do free_display=$((free_display + 1)); done
+
+case $row in
+  std-out-err-closed)
+    expect_window warned_runtime_dir sh -c 'exec "$0" >&- 2>&-' "$binary"
+    ;;
+  std-all-closed)
+    expect_window warned_runtime_dir sh -c 'exec "$0" <&- >&- 2>&-' "$binary"
+    ;;
+  stderr-dead-pipe)
+    expect_window warned_runtime_dir with_dead_stderr "$binary"
+    ;;
+  address-space)
+    skip_under_sanitizer
+    # Every worker started: no error box comes first.
+    title=Form1 expect_window prlimit --as=$((256000 * 1024)) "$binary"
+    ;;
+
+  no-server)
+    expected_status=1 pattern="^rwdemo: error: cannot open X display :$free_display "
+    DISPLAY=:$free_display expect_line "$binary"
+    ;;
+  unknown-host)
+    expected_status=1 pattern='^rwdemo: error: cannot open X display nohost\.invalid:0 \(unknown host'
+    DISPLAY=nohost.invalid:0 expect_line "$binary"
+    ;;
+  wayland-no-compositor)
+    expected_status=1 pattern='^rwdemo: error: cannot open Wayland display wayland-0 \(no compositor'
+    expect_line env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland "$binary"
+    ;;
+  descriptors-[0-9])
+    expected_status=1 pattern="^rwdemo: error: too few file descriptors: the limit is ${row#descriptors-} "
+    expect_line with_standard_descriptors_only prlimit --nofile="${row#descriptors-}" "$binary"
+    ;;
+  stderr-dead-pipe-no-display)
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c "$(declare -f with_dead_stderr)
+      with_dead_stderr \"\$0\"" "$binary" || status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status (want 1)"
+    echo "$row: exit status 1"
+    ;;
+  help | version)
+    expected_status=0 pattern='^$'
+    env -u DISPLAY -u WAYLAND_DISPLAY "$binary" "--$row" >"$work/stdout" 2>"$work/stderr" ||
+      fail "exit status $? for --$row"
+    [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+    case $row in
+      help) grep -q '^Usage: rwdemo' "$work/stdout" || fail "no usage: $(cat "$work/stdout")" ;;
+      version) grep -qx 'rwdemo [0-9.]*' "$work/stdout" || fail "no version: $(cat "$work/stdout")" ;;
+    esac
+    echo "$row: $(head -n 1 "$work/stdout")"
+    ;;
+
+  stuck-SIGTERM | stuck-SIGINT | stuck-SIGHUP)
+    expect_stuck_then_ended_by "${row#stuck-}" as_nobody_with_few_threads "$binary"
+    ;;
+  stuck-address-space)
+    skip_under_sanitizer
+    expect_stuck_then_ended_by TERM prlimit --as=$((100000 * 1024)) "$binary"
+    ;;
+
+  *) fail "unknown row" ;;
+esac
