@@ -8,6 +8,15 @@ set(RWDEMO_PACKAGE_MAINTAINER "The rwdemo developers <rwdemo@users.noreply.githu
     CACHE STRING "Maintainer field of the Debian package: \"Name <address>\"")
 
 install(TARGETS rwdemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT rwdemo)
+# A stripped install (the package's) also drops the compilers' version notes,
+# which nothing reads at run time.
+install(
+  CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rwdemo\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()"
+  COMPONENT rwdemo)
 install(FILES "${PROJECT_SOURCE_DIR}/data/${RWDEMO_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT rwdemo)
 install(FILES "${PROJECT_SOURCE_DIR}/data/${RWDEMO_APP_ID}.metainfo.xml"

@@ -5,20 +5,33 @@ export RWDEMO_ROOT
 
 log() { printf '==> %s\n' "$*" >&2; }
 
-# Installs whatever Debian packages of scripts/packages.txt (plus any named
-# here) are missing. A no-op when everything is there.
+# Installs the Debian packages of the named lists of scripts/packages/ (run,
+# test, lint, package, bench: each script names the ones it needs) that are
+# missing. A no-op when everything is there; without root and without sudo,
+# names what is missing and fails.
 ensure_packages() {
-  local wanted missing=()
-  wanted=$(grep -hv '^\s*#' "$RWDEMO_ROOT/scripts/packages.txt" | sed '/^\s*$/d')
-  for pkg in $wanted "$@"; do
+  local list wanted=() missing=()
+  for list in "$@"; do
+    [ -f "$RWDEMO_ROOT/scripts/packages/$list.txt" ] || { log "no package list: $list"; exit 2; }
+    mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e '/^\s*$/d' \
+      "$RWDEMO_ROOT/scripts/packages/$list.txt")
+  done
+  for pkg in $(printf '%s\n' "${wanted[@]}" | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  log "installing: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      log "missing Debian packages, and neither root nor sudo to install them:" \
+        "run 'apt-get install ${missing[*]}' as root"
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  log "installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
