@@ -1,6 +1,6 @@
 // Model check of the lock's source under the C++ memory model, with Relacy.
 //
-//   rwdemo_memory_model [--expect VERDICT] [--scale FACTOR] [--bound]
+//   rwdemo_memory_model [--expect VERDICT] [--scale FACTOR] [--bound] [--first SHAPE]
 //
 // Runs every shape of the table below with Relacy's random scheduler (a few
 // seconds per shape; FACTOR, or RWDEMO_MEMORY_MODEL_SCALE, multiplies the
@@ -17,10 +17,13 @@
 //   - the lock's own invariant asserts, which report here like failures.
 // Exits 0 when the first failing shape's verdict (or "pass" when none
 // fails) is VERDICT, "pass" by default: the weakened variants of the lock
-// use it to prove that the check catches their fault.
+// use it to prove that the check catches their fault. --first runs the shape
+// named SHAPE before the others: a variant whose fault only one shape shows
+// names it, and stops there without running the rest at length.
 
 // The standard headers, the program's primitives, the checker's and its
 // suites; then nothing may name a primitive unseen; then the lock.
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <chrono>
@@ -31,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "environment.h"
 #include "model_suites.h"
@@ -114,6 +118,7 @@ struct TOptions {
   std::string Expect = "pass";
   double IterationScale = 1;
   bool Bound = false;
+  std::string First;
 };
 
 // The verdict of one shape under one scheduler; prints its report.
@@ -149,7 +154,21 @@ std::string_view RunShape(const TShape& AShape, bool ABound, rl::iteration_t AIt
 int Run(const TOptions& AOptions) {
   const bool expectPass = AOptions.Expect == "pass";
   std::string_view verdict = "pass";
+  std::vector<const TShape*> order;
   for (const TShape& shape : kShapes) {
+    order.push_back(&shape);
+  }
+  if (!AOptions.First.empty()) {
+    const auto first = std::ranges::find_if(
+        order, [&](const TShape* AShape) { return AShape->Name == AOptions.First; });
+    if (first == order.end()) {
+      std::fprintf(stderr, "no shape named \"%s\"\n", AOptions.First.c_str());
+      return 2;
+    }
+    std::rotate(order.begin(), first, first + 1);
+  }
+  for (const TShape* shapeInOrder : order) {
+    const TShape& shape = *shapeInOrder;
     const auto iterations = static_cast<rl::iteration_t>(static_cast<double>(shape.Iterations) *
                                                          AOptions.IterationScale);
     verdict = RunShape(shape, false, iterations, expectPass);
@@ -200,8 +219,12 @@ int main(int argc, char** argv) {
       options.IterationScale = std::strtod(argv[++i], nullptr);
     } else if (arg == "--bound") {
       options.Bound = true;
+    } else if (arg == "--first" && i + 1 < argc) {
+      options.First = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound] [--first SHAPE]\n",
+                   argv[0]);
       return 2;
     }
   }
