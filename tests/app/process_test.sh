@@ -108,19 +108,32 @@ case $mode in
   teardown-twice)
     # The teardown stops the writer first and reader 9 last: with the writer
     # gone and reader 9 still there, it is under way. Stopped right then, the
-    # program takes the second signal inside its teardown.
-    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    # program takes the second signal inside its teardown. The look forks
+    # nothing, so that it keeps up with the teardown on a loaded machine; a
+    # teardown that ends between the look and the stop is a missed attempt.
+    scan_threads() {
+      writer_alive=no reader9_alive=no
+      local task name
+      for task in /proc/"$app_pid"/task/*; do
+        read -r name 2>/dev/null <"$task/comm" || continue
+        case $name in
+          Writer) writer_alive=yes ;;
+          'Reader#9') reader9_alive=yes ;;
+        esac
+      done
+    }
+    attempts=30
+    for attempt in $(seq 1 "$attempts"); do
       start_and_wait_for_window
       kill -INT "$app_pid"
       caught=no
-      end=$(($(now_ms) + deadline_s * 1000))
-      while kill -0 "$app_pid" 2>/dev/null && [ "$(now_ms)" -lt "$end" ]; do
-        names=$(thread_names)
-        if ! grep -qx Writer <<<"$names"; then
-          # The teardown may finish between the look and the stop: that
-          # attempt simply did not catch it.
-          if kill -STOP "$app_pid" 2>/dev/null && thread_names | grep -qx 'Reader#9'; then
-            caught=yes
+      end=$((EPOCHSECONDS + deadline_s))
+      while kill -0 "$app_pid" 2>/dev/null && [ "$EPOCHSECONDS" -lt "$end" ]; do
+        scan_threads
+        if [ "$writer_alive" = no ]; then
+          if kill -STOP "$app_pid" 2>/dev/null; then
+            scan_threads
+            [ "$reader9_alive" = no ] || caught=yes
           fi
           break
         fi
@@ -134,7 +147,7 @@ case $mode in
       kill -CONT "$app_pid" 2>/dev/null || true
       expect_status_0 "SIGINT (teardown not caught, trying again)"
     done
-    fail "the teardown was never caught under way in 10 attempts"
+    fail "the teardown was never caught under way in $attempts attempts"
     ;;
 
   SIGHUP)
