@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "app/display_check.h"
 #include "app/unique_fd.h"
@@ -77,7 +77,7 @@ std::string TcpProblem(const std::string& AHost, int APort) {
       return {};
     }
     problem = "no X server answers on " + AHost + " port " + std::to_string(APort) + ": " +
-              std::strerror(error);
+              std::generic_category().message(error);
   }
   return problem;
 }

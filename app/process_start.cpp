@@ -1,12 +1,13 @@
 #include "app/process_start.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 
 namespace rwdemo {
 
@@ -15,17 +16,15 @@ namespace {
 // Descriptors open in this process, counted through /proc; the directory's
 // own descriptor is left out. Without /proc, the count of 0 to 2.
 long OpenDescriptorCount() {
-  DIR* directory = ::opendir("/proc/self/fd");
-  if (directory == nullptr) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries("/proc/self/fd", error);
+  if (error) {
     return 3;
   }
   long count = 0;
-  while (const dirent* entry = ::readdir(directory)) {
-    if (entry->d_name[0] != '.') {
-      ++count;
-    }
+  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    ++count;
   }
-  ::closedir(directory);
   return count - 1;
 }
 
@@ -49,7 +48,8 @@ bool SetUpProcess() noexcept {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
-  ::mallopt(M_ARENA_MAX, 1);
+  // Not thread-safe, and needs not be: no other thread exists yet.
+  ::mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe)
   return ok;
 }
 
