@@ -15,18 +15,14 @@
 // end, in microseconds from the window's start), OUT_DIR/timeline.env (the
 // window's marks for the plot) and prints the figures of every pass.
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <latch>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "bench/lock_trace.h"
@@ -39,42 +35,6 @@ struct TOptions {
   int Fills = 20;
   std::chrono::microseconds Every{1000};
 };
-
-TTrace Record(const TOptions& AOptions) {
-  auto store = std::make_unique<TTracedStore>();
-  const TTraceClock clock;
-  std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
-  std::atomic<bool> writerDone{false};
-  std::latch start(kReaderCount + 1);
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(kWriterLane + 1);
-    for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
-      threads.emplace_back([&, lane] {
-        auto& entries = lanes[static_cast<std::size_t>(lane)];
-        entries.reserve(1U << 16U);
-        std::array<double, kSamplesPerPass> samples{};
-        start.arrive_and_wait();
-        while (!writerDone.load(std::memory_order_relaxed)) {
-          entries.push_back(TracedSample(*store, clock, lane, samples));
-        }
-      });
-    }
-    threads.emplace_back([&] {
-      start.arrive_and_wait();
-      for (int fill = 0; fill < AOptions.Fills; ++fill) {
-        std::this_thread::sleep_for(AOptions.Every);
-        lanes[kWriterLane].push_back(TracedFill(*store, clock));
-      }
-      writerDone = true;
-    });
-  }  // joins every thread
-  TTrace trace;
-  for (const auto& lane : lanes) {
-    trace.Add(lane);
-  }
-  return trace;
-}
 
 // What one writer pass looked like from the trace.
 struct TPassFigures {
@@ -218,7 +178,7 @@ int Main(int argc, char** argv) {
   }
   std::filesystem::create_directories(options.OutDir);
 
-  const TTrace trace = Record(options);
+  const TTrace trace = RecordFreeRun(options.Fills, options.Every);
   std::size_t chosen = 0;
   std::vector<TPassFigures> figures;
   std::cout << "pass  wait_us  write_us  inside_when_asked  batch\n";

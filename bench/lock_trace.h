@@ -20,9 +20,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <latch>
+#include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "shared/shared_data.h"
@@ -124,6 +129,51 @@ struct TTrace {
     std::ranges::sort(Writes, {}, &TTraceEntry::Asked);
   }
 };
+
+// A free run of the store's lock: ten readers sample back to back while the
+// writer makes AFills fills, AEvery apart (back to back when zero). Each
+// thread stamps into a lane of its own, so the harness shares nothing between
+// threads but the store; the joins hand the lanes to the caller.
+inline TTrace RecordFreeRun(int AFills, std::chrono::microseconds AEvery = {}) {
+  auto store = std::make_unique<TTracedStore>();
+  const TTraceClock clock;
+  std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
+  std::atomic<bool> writerDone{false};
+  std::latch start(kReaderCount + 1);
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(kWriterLane + 1);
+    for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+      threads.emplace_back([&, lane] {
+        auto& entries = lanes[static_cast<std::size_t>(lane)];
+        // Room for a long run up front: a reallocation would stall this
+        // reader in the middle of the timeline.
+        entries.reserve(1U << 16U);
+        std::array<double, kSamplesPerPass> samples{};
+        start.arrive_and_wait();
+        // Relaxed: the flag only ends the loop; the join orders the lanes.
+        while (!writerDone.load(std::memory_order_relaxed)) {
+          entries.push_back(TracedSample(*store, clock, lane, samples));
+        }
+      });
+    }
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int fill = 0; fill < AFills; ++fill) {
+        if (AEvery.count() > 0) {
+          std::this_thread::sleep_for(AEvery);
+        }
+        lanes[kWriterLane].push_back(TracedFill(*store, clock));
+      }
+      writerDone.store(true, std::memory_order_relaxed);
+    });
+  }  // joins every thread
+  TTrace trace;
+  for (const auto& lane : lanes) {
+    trace.Add(lane);
+  }
+  return trace;
+}
 
 // The writer's pass a reader saw waiting or writing, as far as the stamps
 // tell: the first pass still unreleased when the reader looked (Released at

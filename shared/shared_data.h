@@ -122,7 +122,7 @@ class RWDEMO_CAPABILITY("access token") TTokenHeld {
 // Owns at most one token in place, like a unique_ptr that never allocates.
 // The analysis treats it as a scoped capability over its TTokenHeld: made
 // empty, filled by GetRead or GetWrite, emptied by reset() or its end.
-// TReadToken and TWriteToken below add the operations of their kind.
+// Both kinds read through it; TWriteToken below adds SetValue.
 template <class TToken>
 class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
  public:
@@ -135,6 +135,13 @@ class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
   [[nodiscard]] const TTokenHeld& Held() const RWDEMO_RETURN_CAPABILITY(FHeld) { return FHeld; }
 
   [[nodiscard]] explicit operator bool() const noexcept { return FToken != nullptr; }
+
+  // What both kinds read (see TSharedDataAccess). Each throws
+  // std::logic_error when the handle holds no token.
+  [[nodiscard]] double GetValue(std::int32_t AIndex) const RWDEMO_REQUIRES(FHeld) {
+    return Token().GetValue(AIndex);
+  }
+  [[nodiscard]] std::int32_t GetCount() const RWDEMO_REQUIRES(FHeld) { return Token().GetCount(); }
 
   // Ends the token: its lock is given back before this returns.
   void reset() noexcept RWDEMO_RELEASE(FHeld) {
@@ -188,39 +195,20 @@ class RWDEMO_SCOPED_CAPABILITY TSharedDataHandle {
 class RWDEMO_SCOPED_CAPABILITY TReadToken final : public TSharedDataHandle<TSharedDataRead> {
  public:
   TReadToken() RWDEMO_EXCLUDES(FHeld) = default;
-  TReadToken(const TReadToken&) = delete;
-  TReadToken& operator=(const TReadToken&) = delete;
-  TReadToken(TReadToken&&) = delete;
-  TReadToken& operator=(TReadToken&&) = delete;
   ~TReadToken() RWDEMO_RELEASE() = default;
-
-  // The token's operations (see TSharedDataAccess). Each throws
-  // std::logic_error when the handle holds no token.
-  [[nodiscard]] double GetValue(std::int32_t AIndex) const RWDEMO_REQUIRES(FHeld) {
-    return Token().GetValue(AIndex);
-  }
-  [[nodiscard]] std::int32_t GetCount() const RWDEMO_REQUIRES(FHeld) { return Token().GetCount(); }
 };
 
 // The handle that GetWrite fills: it reads and writes.
 class RWDEMO_SCOPED_CAPABILITY TWriteToken final : public TSharedDataHandle<TSharedDataWrite> {
  public:
   TWriteToken() RWDEMO_EXCLUDES(FHeld) = default;
-  TWriteToken(const TWriteToken&) = delete;
-  TWriteToken& operator=(const TWriteToken&) = delete;
-  TWriteToken(TWriteToken&&) = delete;
-  TWriteToken& operator=(TWriteToken&&) = delete;
   ~TWriteToken() RWDEMO_RELEASE() = default;
 
-  // The token's operations (see TSharedDataAccess and TSharedDataWrite).
-  // Each throws std::logic_error when the handle holds no token.
-  [[nodiscard]] double GetValue(std::int32_t AIndex) const RWDEMO_REQUIRES(FHeld) {
-    return Token().GetValue(AIndex);
-  }
+  // See TSharedDataWrite. Throws std::logic_error when the handle holds no
+  // token.
   void SetValue(std::int32_t AIndex, double AValue) RWDEMO_REQUIRES(FHeld) {
     Token().SetValue(AIndex, AValue);
   }
-  [[nodiscard]] std::int32_t GetCount() const RWDEMO_REQUIRES(FHeld) { return Token().GetCount(); }
 };
 
 class TSharedData {

@@ -292,37 +292,8 @@ TEST(LockTraceTest, ReadersAskingBehindAWaitingWriterGetInAsOneBatchBeforeTheNex
 }
 
 TEST(LockTraceTest, TenReadersBackToBackAndTheWriterKeepTheRules) {
-  TTracedStore store;
-  const TTraceClock clock;
   constexpr int kFills = 20;
-  std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
-  std::atomic<bool> writerDone{false};
-  std::latch start(kReaderCount + 1);
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(kWriterLane + 1);
-    for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
-      threads.emplace_back([&, lane] {
-        std::array<double, kSamplesPerPass> samples{};
-        start.arrive_and_wait();
-        while (!writerDone.load()) {
-          lanes[static_cast<std::size_t>(lane)].push_back(
-              TracedSample(store, clock, lane, samples));
-        }
-      });
-    }
-    threads.emplace_back([&] {
-      start.arrive_and_wait();
-      for (int fill = 0; fill < kFills; ++fill) {
-        lanes[kWriterLane].push_back(TracedFill(store, clock));
-      }
-      writerDone = true;
-    });
-  }  // joins every thread
-  TTrace trace;
-  for (const auto& lane : lanes) {
-    trace.Add(lane);
-  }
+  const TTrace trace = RecordFreeRun(kFills);
   ASSERT_EQ(trace.Writes.size(), static_cast<std::size_t>(kFills));
   ExpectTheRulesHold(trace);
 }

@@ -6,12 +6,6 @@
 set -euo pipefail
 
 binary=$1
-deadline_s=30
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 

@@ -17,14 +17,8 @@ set -euo pipefail
 binary=$1
 window_tool=$2
 close_by=$3
-deadline_s=30
 window_manager=''
 [ "$close_by" != close-box ] || window_manager=openbox
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 

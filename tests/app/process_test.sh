@@ -25,12 +25,8 @@ set -euo pipefail
 binary=$1
 window_tool=$2
 mode=$3
-deadline_s=30
 
-fail() {
-  echo "FAIL ($mode): $*" >&2
-  exit 1
-}
+test_case=$mode
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 

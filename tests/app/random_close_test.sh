@@ -15,14 +15,10 @@ set -euo pipefail
 binary=$1
 window_tool=$2
 runs=${3:-20}
-deadline_s=30
 seed=${RWDEMO_SEED:-$(($(date +%s%N) % 32768))}
 RANDOM=$seed
 
-fail() {
-  echo "FAIL (seed $seed): $*" >&2
-  exit 1
-}
+test_case="seed $seed"
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 

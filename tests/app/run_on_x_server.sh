@@ -2,11 +2,6 @@
 # Runs one command on an X server of its own (the shared helper's Xvfb) and
 # passes on its status: run_on_x_server.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
-deadline_s=30
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 status=0
 "$@" || status=$?

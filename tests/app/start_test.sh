@@ -36,12 +36,8 @@ binary=$1
 window_tool=$2
 sanitizer=$3
 row=$4
-deadline_s=30
 
-fail() {
-  echo "FAIL ($row): $*" >&2
-  exit 1
-}
+test_case=$row
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 

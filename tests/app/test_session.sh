@@ -1,7 +1,18 @@
-# Sourced by the tests that run the real program. The caller defines fail()
-# and deadline_s first. Gives a work folder ($work), now_ms, wait_until,
-# on_exit, and a clean-up at exit that kills the program ($app_pid, when set),
-# runs what on_exit was given (last first), and removes the work folder.
+# Sourced by the tests that run the real program. The caller may set first
+# test_case (named in every failure), deadline_s (30 s unless set) and
+# fail_details (a function that adds what explains a failure). Gives fail, a
+# work folder ($work), now_ms, wait_until, on_exit, and a clean-up at exit that
+# kills the program ($app_pid, when set), runs what on_exit was given (last
+# first), and removes the work folder.
+
+deadline_s=${deadline_s:-30}
+
+# Ends the test as failed, with the case and the caller's details.
+fail() {
+  echo "FAIL${test_case:+ ($test_case)}: $*" >&2
+  if declare -F fail_details >/dev/null; then fail_details >&2 || true; fi
+  exit 1
+}
 
 work=$(mktemp -d)
 app_pid=''

@@ -15,13 +15,9 @@
 set -euo pipefail
 
 binary=$1
-deadline_s=30
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -z "${work:-}" ] || tail -n 20 "$work/weston.log" >&2 2>/dev/null || true
-  exit 1
-}
+# The compositor's last words explain most failures.
+fail_details() { tail -n 20 "$work/weston.log" 2>/dev/null; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/test_session.sh"
 weston_pid=''

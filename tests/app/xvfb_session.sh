@@ -1,5 +1,5 @@
 # Sourced by the tests that run the real program on an X server of their own.
-# The caller defines fail() and deadline_s first, and may set
+# The caller may set what test_session.sh takes, and
 # window_manager=openbox (with window_tool, the x11_window_tool) to have a
 # window manager frame the windows. Gives what test_session.sh gives, with
 # the window manager and the server also ended at exit; then starts the
