@@ -1,6 +1,6 @@
 // Model check of the lock's source under the C++ memory model, with Relacy.
 //
-//   rwdemo_memory_model [--expect VERDICT] [--scale FACTOR] [--bound] [--first SHAPE]
+//   rwdemo_memory_model [--expect VERDICT] [--scale FACTOR] [--bound]
 //
 // Runs every shape of the table below with Relacy's random scheduler (a few
 // seconds per shape; FACTOR, or RWDEMO_MEMORY_MODEL_SCALE, multiplies the
@@ -17,9 +17,8 @@
 //   - the lock's own invariant asserts, which report here like failures.
 // Exits 0 when the first failing shape's verdict (or "pass" when none
 // fails) is VERDICT, "pass" by default: the weakened variants of the lock
-// use it to prove that the check catches their fault. --first runs the shape
-// named SHAPE before the others: a variant whose fault only one shape shows
-// names it, and stops there without running the rest at length.
+// use it to prove that the check catches their fault, each built with only
+// the shape that shows it (RWDEMO_ONLY_SHAPE, below).
 
 // The standard headers, the program's primitives, the checker's and its
 // suites; then nothing may name a primitive unseen; then the lock.
@@ -86,16 +85,45 @@ constexpr TShape Shape(const char* AName, rl::iteration_t AIterations, bool ABou
   return shape;
 }
 
-// readers x writers x rounds, and the preference scenario.
-constexpr std::array kShapes{
-    Shape<TMixedSuite<TLock, 2, 1, 2>>("2 readers, 1 writer, 2 rounds", 300'000, false),
-    Shape<TMixedSuite<TLock, 2, 1, 1>>("2 readers, 1 writer, 1 round", 300'000, true),
-    Shape<TMixedSuite<TLock, 1, 2, 2>>("1 reader, 2 writers, 2 rounds", 300'000, false),
-    Shape<TMixedSuite<TLock, 1, 2, 1>>("1 reader, 2 writers, 1 round", 300'000, true),
-    Shape<TMixedSuite<TLock, 3, 1, 1>>("3 readers, 1 writer, 1 round", 300'000, false),
-    Shape<TMixedSuite<TLock, 2, 2, 1>>("2 readers, 2 writers, 1 round", 300'000, false),
-    Shape<TPreferenceSuite<TLock>>("writer preference", 300'000, true),
-};
+// The shapes' names, in the order they run: readers x writers x rounds, and
+// the preference scenario.
+constexpr std::array<std::string_view, 7> kShapeNames{
+    "2 readers, 1 writer, 2 rounds", "2 readers, 1 writer, 1 round",
+    "1 reader, 2 writers, 2 rounds", "1 reader, 2 writers, 1 round",
+    "3 readers, 1 writer, 1 round",  "2 readers, 2 writers, 1 round",
+    "writer preference"};
+
+// A build with RWDEMO_ONLY_SHAPE (a shape's name) compiles that shape alone: a
+// weakened lock needs only the shape that shows its fault, and each shape
+// left out saves its share of the compile time.
+#ifdef RWDEMO_ONLY_SHAPE
+constexpr std::string_view kOnlyShape = RWDEMO_ONLY_SHAPE;
+static_assert(std::ranges::find(kShapeNames, kOnlyShape) != kShapeNames.end(),
+              "RWDEMO_ONLY_SHAPE names no shape");
+#else
+constexpr std::string_view kOnlyShape;
+#endif
+
+// Adds shape AIndex, checked over TSuite, unless the build is for another
+// shape alone; a shape left out is not even instantiated.
+template <std::size_t AIndex, typename TSuite>
+void AddShape(std::vector<TShape>& AShapes, rl::iteration_t AIterations, bool ABound) {
+  if constexpr (kOnlyShape.empty() || kOnlyShape == kShapeNames[AIndex]) {
+    AShapes.push_back(Shape<TSuite>(kShapeNames[AIndex].data(), AIterations, ABound));
+  }
+}
+
+std::vector<TShape> Shapes() {
+  std::vector<TShape> shapes;
+  AddShape<0, TMixedSuite<TLock, 2, 1, 2>>(shapes, 300'000, false);
+  AddShape<1, TMixedSuite<TLock, 2, 1, 1>>(shapes, 300'000, true);
+  AddShape<2, TMixedSuite<TLock, 1, 2, 2>>(shapes, 300'000, false);
+  AddShape<3, TMixedSuite<TLock, 1, 2, 1>>(shapes, 300'000, true);
+  AddShape<4, TMixedSuite<TLock, 3, 1, 1>>(shapes, 300'000, false);
+  AddShape<5, TMixedSuite<TLock, 2, 2, 1>>(shapes, 300'000, false);
+  AddShape<6, TPreferenceSuite<TLock>>(shapes, 300'000, true);
+  return shapes;
+}
 
 std::string_view VerdictName(rl::test_result_e AResult) {
   switch (AResult) {
@@ -118,7 +146,6 @@ struct TOptions {
   std::string Expect = "pass";
   double IterationScale = 1;
   bool Bound = false;
-  std::string First;
 };
 
 // The verdict of one shape under one scheduler; prints its report.
@@ -154,21 +181,7 @@ std::string_view RunShape(const TShape& AShape, bool ABound, rl::iteration_t AIt
 int Run(const TOptions& AOptions) {
   const bool expectPass = AOptions.Expect == "pass";
   std::string_view verdict = "pass";
-  std::vector<const TShape*> order;
-  for (const TShape& shape : kShapes) {
-    order.push_back(&shape);
-  }
-  if (!AOptions.First.empty()) {
-    const auto first = std::ranges::find_if(
-        order, [&](const TShape* AShape) { return AShape->Name == AOptions.First; });
-    if (first == order.end()) {
-      std::fprintf(stderr, "no shape named \"%s\"\n", AOptions.First.c_str());
-      return 2;
-    }
-    std::rotate(order.begin(), first, first + 1);
-  }
-  for (const TShape* shapeInOrder : order) {
-    const TShape& shape = *shapeInOrder;
+  for (const TShape& shape : Shapes()) {
     const auto iterations = static_cast<rl::iteration_t>(static_cast<double>(shape.Iterations) *
                                                          AOptions.IterationScale);
     verdict = RunShape(shape, false, iterations, expectPass);
@@ -219,11 +232,9 @@ int main(int argc, char** argv) {
       options.IterationScale = std::strtod(argv[++i], nullptr);
     } else if (arg == "--bound") {
       options.Bound = true;
-    } else if (arg == "--first" && i + 1 < argc) {
-      options.First = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound] [--first SHAPE]\n",
+                   "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]\n",
                    argv[0]);
       return 2;
     }
