@@ -88,10 +88,14 @@ constexpr TShape Shape(const char* AName, rl::iteration_t AIterations, bool ABou
 // The shapes' names, in the order they run: readers x writers x rounds, and
 // the preference scenario.
 constexpr std::array<std::string_view, 7> kShapeNames{
-    "2 readers, 1 writer, 2 rounds", "2 readers, 1 writer, 1 round",
-    "1 reader, 2 writers, 2 rounds", "1 reader, 2 writers, 1 round",
-    "3 readers, 1 writer, 1 round",  "2 readers, 2 writers, 1 round",
-    "writer preference"};
+    "2 readers, 1 writer, 2 rounds",
+    "2 readers, 1 writer, 1 round",
+    "1 reader, 2 writers, 2 rounds",
+    "1 reader, 2 writers, 1 round",
+    "3 readers, 1 writer, 1 round",
+    "2 readers, 2 writers, 1 round",
+    "writer preference",
+};
 
 // A build with RWDEMO_ONLY_SHAPE (a shape's name) compiles that shape alone: a
 // weakened lock needs only the shape that shows its fault, and each shape
@@ -233,9 +237,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--bound") {
       options.Bound = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]\n",
-                   argv[0]);
+      std::fprintf(stderr, "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]\n", argv[0]);
       return 2;
     }
   }
