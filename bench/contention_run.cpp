@@ -2,13 +2,13 @@
 
 #include <array>
 #include <atomic>
-#include <latch>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
 
 #include "bench/lock_peers.h"
 #include "bench/run_queue_clock.h"
+#include "platform/latch.h"
 #include "platform/random.h"
 #include "shared/shared_data.h"
 #include "workers/worker_constants.h"
@@ -48,12 +48,12 @@ struct TReaderTally {
 };
 
 template <class TLock>
-void ReaderLoop(TStore<TLock>& AStore, const TContentionMode& AMode, std::latch& AStart,
+void ReaderLoop(TStore<TLock>& AStore, const TContentionMode& AMode, TLatch& AStart,
                 const std::atomic<bool>& AStop, TReaderTally& ATally) {
   std::mutex section;  // the reader's own buffer lock, as in the program
   std::array<double, kSamples> buffer{};
   const TRunQueueClock runQueue;
-  AStart.arrive_and_wait();
+  AStart.ArriveAndWait();
   while (!AStop.load(std::memory_order_relaxed)) {
     if (AMode.ReaderPause.count() > 0) {
       std::this_thread::sleep_for(AMode.ReaderPause);
@@ -87,9 +87,9 @@ void ReaderLoop(TStore<TLock>& AStore, const TContentionMode& AMode, std::latch&
 }
 
 template <class TLock>
-void WriterLoop(TStore<TLock>& AStore, const TContentionMode& AMode, std::latch& AStart,
+void WriterLoop(TStore<TLock>& AStore, const TContentionMode& AMode, TLatch& AStart,
                 const std::atomic<bool>& AStop, TContentionResult& AResult) {
-  AStart.arrive_and_wait();
+  AStart.ArriveAndWait();
   for (std::uint64_t stamp = 1; !AStop.load(std::memory_order_relaxed); ++stamp) {
     if (AMode.WriterPause.count() > 0) {
       std::this_thread::sleep_for(AMode.WriterPause);
@@ -118,7 +118,7 @@ TContentionResult Run(const TContentionMode& AMode, std::chrono::milliseconds AD
   result.WriterWaitsNs.reserve(static_cast<std::size_t>(ADuration.count()) * 2 + 16);
   result.WriterHoldsNs.reserve(result.WriterWaitsNs.capacity());
   std::atomic<bool> stop{false};
-  std::latch start(kReaders + 2);
+  TLatch start(kReaders + 2);
   TClock::time_point began;
   {
     std::vector<std::jthread> threads;
@@ -127,7 +127,7 @@ TContentionResult Run(const TContentionMode& AMode, std::chrono::milliseconds AD
       threads.emplace_back([&, &tally = tally] { ReaderLoop(*store, AMode, start, stop, tally); });
     }
     threads.emplace_back([&] { WriterLoop(*store, AMode, start, stop, result); });
-    start.arrive_and_wait();
+    start.ArriveAndWait();
     began = TClock::now();
     std::this_thread::sleep_for(ADuration);
     stop.store(true, std::memory_order_relaxed);

@@ -24,12 +24,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <latch>
 #include <memory>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include "platform/latch.h"
 #include "shared/shared_data.h"
 #include "workers/passes.h"
 #include "workers/worker_constants.h"
@@ -139,7 +139,7 @@ inline TTrace RecordFreeRun(int AFills, std::chrono::microseconds AEvery = {}) {
   const TTraceClock clock;
   std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
   std::atomic<bool> writerDone{false};
-  std::latch start(kReaderCount + 1);
+  TLatch start(kReaderCount + 1);
   {
     std::vector<std::jthread> threads;
     threads.reserve(kWriterLane + 1);
@@ -150,7 +150,7 @@ inline TTrace RecordFreeRun(int AFills, std::chrono::microseconds AEvery = {}) {
         // reader in the middle of the timeline.
         entries.reserve(1U << 16U);
         std::array<double, kSamplesPerPass> samples{};
-        start.arrive_and_wait();
+        start.ArriveAndWait();
         // Relaxed: the flag only ends the loop; the join orders the lanes.
         while (!writerDone.load(std::memory_order_relaxed)) {
           entries.push_back(TracedSample(*store, clock, lane, samples));
@@ -158,7 +158,7 @@ inline TTrace RecordFreeRun(int AFills, std::chrono::microseconds AEvery = {}) {
       });
     }
     threads.emplace_back([&] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       for (int fill = 0; fill < AFills; ++fill) {
         if (AEvery.count() > 0) {
           std::this_thread::sleep_for(AEvery);

@@ -5,15 +5,17 @@
 // the C++ memory model. The program only ever uses this set.
 #pragma once
 
-#include <atomic>
 #include <mutex>
+
+#include "platform/waitable_atomic.h"
 
 namespace rwdemo {
 
 struct TStdSync {
-  // Loads, stores, read-modify-writes, and wait/notify_one/notify_all.
+  // Loads, stores, read-modify-writes, and wait/notify_one/notify_all,
+  // with a wait that cannot miss a wake-up on any target.
   template <typename T>
-  using Atomic = std::atomic<T>;
+  using Atomic = TWaitableAtomic<T>;
   using Mutex = std::mutex;
 };
 

@@ -1,14 +1,17 @@
 // Thread ids and names for debugging tools.
 //
-// A name reaches gdb, top -H and /proc/<pid>/task/<tid>/comm. Linux keeps at
-// most 15 characters of it; longer names are cut there.
+// A name reaches gdb and top -H on Linux, and debuggers and profilers on
+// Windows. Names are cut to 15 characters, Linux's limit, so that a thread
+// reads the same on every system.
 //
 // On Linux the main thread's name is the process's name too: ps, top, pgrep
-// and killall go by it. So the main thread is named only while a debugger is
-// attached, the one time such a name is of use; the process keeps the name
-// of its program otherwise.
+// and killall go by it. So there the main thread is named only while a
+// debugger is attached, the one time such a name is of use; the process
+// keeps the name of its program otherwise. A Windows thread's name renames
+// nothing else, so there every thread is named.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,11 +19,14 @@ namespace rwdemo {
 
 using TThreadID = std::int32_t;
 
+// The longest name a thread is given; longer ones are cut.
+inline constexpr std::size_t kMaxThreadNameLength = 15;
+
 // The operating-system id of the calling thread.
 TThreadID GetCurrentThreadId();
 
-// Gives the thread of this process with id AThreadID the name AThreadName;
-// the main thread only while a debugger is attached (see above).
+// Gives the thread of this process with id AThreadID the name AThreadName
+// (on Linux, the main thread only while a debugger is attached: see above).
 // Never fails: a name that cannot be set is left as it was.
 void NameThreadForDebugging(std::string_view AThreadName, TThreadID AThreadID);
 

@@ -1,44 +1,32 @@
 // Makes the system refuse new threads for the life of one object, the way it
-// refuses them when it runs short: every default thread asks for a stack
-// larger than any address space, pthread_create fails with EAGAIN, and
-// std::thread throws the std::system_error a real failed start throws.
+// refuses them when it runs short, so that std::thread throws the
+// std::system_error a real failed start throws.
+//
+// Linux: every default thread asks for a stack larger than any address
+// space, and pthread_create fails with EAGAIN. Windows has no default
+// attributes to change for threads started later, so there tests that need
+// it skip (ThreadStartsCanBeMadeToFail() is false).
 #pragma once
 
-#include <pthread.h>
-
-#include <cstddef>
-#include <stdexcept>
+#include <memory>
 
 namespace rwdemo::test {
 
+[[nodiscard]] bool ThreadStartsCanBeMadeToFail();
+
 class TFailingThreadStarts {
  public:
-  TFailingThreadStarts() {
-    if (pthread_getattr_default_np(&FSaved) != 0) {
-      throw std::runtime_error("cannot read the default thread attributes");
-    }
-    pthread_attr_t huge;
-    pthread_attr_init(&huge);
-    pthread_attr_setstacksize(&huge, kImpossibleStack);
-    const int error = pthread_setattr_default_np(&huge);
-    pthread_attr_destroy(&huge);
-    if (error != 0) {
-      pthread_attr_destroy(&FSaved);
-      throw std::runtime_error("cannot set the default thread attributes");
-    }
-  }
+  // Throws std::runtime_error where that cannot be done.
+  TFailingThreadStarts();
   TFailingThreadStarts(const TFailingThreadStarts&) = delete;
   TFailingThreadStarts& operator=(const TFailingThreadStarts&) = delete;
   TFailingThreadStarts(TFailingThreadStarts&&) = delete;
   TFailingThreadStarts& operator=(TFailingThreadStarts&&) = delete;
-  ~TFailingThreadStarts() {
-    pthread_setattr_default_np(&FSaved);
-    pthread_attr_destroy(&FSaved);
-  }
+  ~TFailingThreadStarts();
 
  private:
-  static constexpr std::size_t kImpossibleStack = std::size_t{1} << 50;  // 1 PiB
-  pthread_attr_t FSaved{};
+  struct TSaved;
+  std::unique_ptr<TSaved> FSaved;
 };
 
 }  // namespace rwdemo::test

@@ -18,12 +18,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/lock_trace.h"
+#include "platform/latch.h"
 
 namespace rwdemo::bench {
 namespace {
@@ -225,8 +225,8 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
                  TTrace& ATrace) {
   const auto firstPass = static_cast<std::int32_t>(ATrace.Writes.size());
   std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
-  std::latch holding(1);
-  std::latch letGo(1);
+  TLatch holding(1);
+  TLatch letGo(1);
   std::atomic<std::int32_t> admitted{0};
   bool allQueued = false;
   {
@@ -236,11 +236,11 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
       std::array<double, kSamplesPerPass> samples{};
       lanes[static_cast<std::size_t>(AHolder)].push_back(
           TracedSample(AStore, AClock, AHolder, samples, [&] {
-            holding.count_down();
-            letGo.wait();
+            holding.CountDown();
+            letGo.Wait();
           }));
     });
-    holding.wait();
+    holding.Wait();
     threads.emplace_back([&] {
       for (int fill = 0; fill < 2; ++fill) {
         lanes[kWriterLane].push_back(TracedFill(AStore, AClock));
@@ -262,7 +262,7 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
              static_cast<std::uint32_t>(kOthers);
     });
     allQueued = AStore.Lock().QueuedReaders() == static_cast<std::uint32_t>(kOthers);
-    letGo.count_down();
+    letGo.CountDown();
   }  // joins every thread
   for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
     for (TTraceEntry& entry : lanes[static_cast<std::size_t>(lane)]) {

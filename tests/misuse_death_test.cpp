@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <mutex>
 #include <ostream>
 
 #include "platform/event.h"
+#include "platform/latch.h"
 #include "platform/mrew_synchronizer.h"
 #include "platform/thread.h"
 #include "platform/thread_annotations.h"
@@ -35,11 +35,11 @@ class TUnstoppedThread final : public TThread {
   TUnstoppedThread& operator=(TUnstoppedThread&&) = delete;
   ~TUnstoppedThread() override = default;
 
-  std::latch Entered{1};
+  TLatch Entered{1};
 
  protected:
   void Execute() override {
-    Entered.count_down();
+    Entered.CountDown();
     FNever.WaitFor();
   }
 
@@ -179,7 +179,7 @@ void DestroyARunningThread() {
   TEvent never;
   TUnstoppedThread thread(never);
   // Inside its body for sure: destroyed while it runs, not while it starts.
-  thread.Entered.wait();
+  thread.Entered.Wait();
 }
 
 struct TMisuse {

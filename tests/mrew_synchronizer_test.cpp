@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/latch.h"
 #include "test_support.h"
 
 namespace rwdemo {
@@ -38,13 +38,13 @@ TEST(MrewSynchronizerTest, TenReadersHoldReadAccessAtOnce) {
   constexpr int kReaders = 10;
   // Every reader must reach the barrier while holding read access: if one
   // reader excluded another, the barrier would never complete.
-  std::barrier allInside(kReaders);
+  TLatch allInside(kReaders);
   std::vector<std::thread> readers;
   readers.reserve(kReaders);
   for (int i = 0; i < kReaders; ++i) {
     readers.emplace_back([&] {
       lock.BeginRead();
-      allInside.arrive_and_wait();
+      allInside.ArriveAndWait();
       lock.EndRead();
     });
   }

@@ -4,29 +4,22 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/latch.h"
 #include "tests/stderr_capture.h"
 #include "tests/test_support.h"
+#include "tests/thread_name_reader.h"
 
 namespace rwdemo {
 namespace {
 
 using test::Snapshot;
 using test::TTestOwner;
-
-std::string NameOf(TThreadID AThreadID) {
-  std::ifstream comm("/proc/self/task/" + std::to_string(AThreadID) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
 
 TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
   TTestOwner owner;
@@ -59,14 +52,14 @@ TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
     token.SetValue(0, 1.0);
   }
   TEvent release;
-  std::latch paused(1);
+  TLatch paused(1);
   TWorkerSeams seams;
   seams.BeforeIdle = [&] {
-    paused.count_down();
+    paused.CountDown();
     release.WaitFor();
   };
   TReaderThread reader(owner, 3, seams);
-  paused.wait();
+  paused.Wait();
   for (const double sample : Snapshot(reader)) {
     EXPECT_EQ(sample, 0.0);
   }
@@ -79,16 +72,16 @@ TEST(ReaderThreadTest, StopDuringThePauseStillMakesOneMorePass) {
   TTestOwner owner;
   std::atomic<int> pauses{0};
   TEvent release;
-  std::latch paused(1);
+  TLatch paused(1);
   TWorkerSeams seams;
   seams.BeforeIdle = [&] {
     if (++pauses == 1) {
-      paused.count_down();
+      paused.CountDown();
       release.WaitFor();  // the stop comes while the reader is in its pause
     }
   };
   TReaderThread reader(owner, 0, seams);
-  paused.wait();
+  paused.Wait();
   reader.Terminate();
   release.SetEvent();
   reader.WaitFor();
@@ -106,7 +99,7 @@ TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
   for (std::int32_t i = 0; i < 10; ++i) {
     // The name is set before the first pass.
     readers[static_cast<std::size_t>(i)]->GetPasses().WaitFor(1);
-    EXPECT_EQ(NameOf(readers[static_cast<std::size_t>(i)]->ThreadID()),
+    EXPECT_EQ(test::ReadThreadName(readers[static_cast<std::size_t>(i)]->ThreadID()),
               "Reader#" + std::to_string(i));
   }
 }

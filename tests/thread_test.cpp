@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/event.h"
+#include "platform/latch.h"
 #include "tests/failing_thread_starts.h"
 #include "tests/stderr_capture.h"
 
@@ -39,7 +39,7 @@ class TProbeThread final : public TThread {
 
   void Wake() { FWake.SetEvent(); }
 
-  std::latch FStarted{1};
+  TLatch FStarted{1};
   std::atomic<bool> FRan{false};
   std::atomic<int> FFieldSeen{0};
   std::atomic<TThreadID> FIdSeen{0};
@@ -49,7 +49,7 @@ class TProbeThread final : public TThread {
     FRan = true;
     FFieldSeen = FField;
     FIdSeen = ThreadID();
-    FStarted.count_down();
+    FStarted.CountDown();
     switch (FBody) {
       case TBody::Record:
         break;
@@ -86,7 +86,7 @@ TEST(ThreadTest, StopRequestedBeforeTheFirstRunSkipsTheBody) {
 
 TEST(ThreadTest, TerminateOnlySetsTheStopRequest) {
   TProbeThread thread(TProbeThread::TBody::WaitForStop);
-  thread.FStarted.wait();
+  thread.FStarted.Wait();
   EXPECT_FALSE(thread.Terminated());
   thread.Terminate();
   EXPECT_TRUE(thread.Terminated());
@@ -107,6 +107,9 @@ TEST(ThreadTest, ExceptionEndsTheThreadAndSaysSoOnce) {
 }
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {
+  if (!test::ThreadStartsCanBeMadeToFail()) {
+    GTEST_SKIP() << "this system cannot be made to refuse new threads";
+  }
   {
     const test::TFailingThreadStarts failing;
     EXPECT_THROW(TProbeThread{TProbeThread::TBody::Record}, std::system_error);

@@ -2,9 +2,9 @@
 # Two runs of the program draw different values: the probe seeds itself as
 # the program does and prints its first draws; two runs must not agree.
 set -euo pipefail
-probe=$1
-first=$("$probe")
-second=$("$probe")
+probe=("$@")  # the probe, after the emulator that runs it when cross-built
+first=$("${probe[@]}")
+second=$("${probe[@]}")
 if [ "$first" = "$second" ]; then
   echo "FAIL: two runs drew the same values:" $first >&2
   exit 1

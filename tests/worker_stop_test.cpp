@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/latch.h"
 #include "platform/thread.h"
 #include "tests/failing_thread_starts.h"
 #include "tests/test_support.h"
@@ -32,7 +32,7 @@ using test::TTestOwner;
 // One kind of worker, made idle: waiting where only a stop can end it.
 struct TWorkerKind {
   const char* Name;
-  std::function<std::unique_ptr<TThread>(TSharedDataOwner&, std::latch&)> Make;
+  std::function<std::unique_ptr<TThread>(TSharedDataOwner&, TLatch&)> Make;
 };
 
 // One way of stopping a thread through its base class.
@@ -53,31 +53,31 @@ TEST_P(WorkerStopTest, StopThroughTheBaseReferenceReturns) {
   const auto& [kind, way] = GetParam();
   const test::TWatchdog hung(std::chrono::seconds(30), "a stop through the base reference hung");
   TTestOwner owner;
-  std::latch idle(1);
+  TLatch idle(1);
   std::unique_ptr<TThread> worker = kind.Make(owner, idle);
-  idle.wait();
+  idle.Wait();
   TThread& asThread = *worker;
   way.Stop(asThread);
   EXPECT_TRUE(asThread.Terminated());
 }
 
 // Signals AIdle once, the first time the worker is about to idle.
-TWorkerSeams IdleSignal(std::latch& AIdle) {
+TWorkerSeams IdleSignal(TLatch& AIdle) {
   auto once = std::make_shared<std::once_flag>();
   TWorkerSeams seams;
-  seams.BeforeIdle = [once, &AIdle] { std::call_once(*once, [&AIdle] { AIdle.count_down(); }); };
+  seams.BeforeIdle = [once, &AIdle] { std::call_once(*once, [&AIdle] { AIdle.CountDown(); }); };
   return seams;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     KindsAndWays, WorkerStopTest,
     testing::Combine(testing::Values(TWorkerKind{"Reader",
-                                                 [](TSharedDataOwner& AOwner, std::latch& AIdle) {
+                                                 [](TSharedDataOwner& AOwner, TLatch& AIdle) {
                                                    return std::make_unique<TReaderThread>(
                                                        AOwner, 0, IdleSignal(AIdle));
                                                  }},
                                      TWorkerKind{"Writer",
-                                                 [](TSharedDataOwner& AOwner, std::latch& AIdle) {
+                                                 [](TSharedDataOwner& AOwner, TLatch& AIdle) {
                                                    return std::make_unique<TWriterThread>(
                                                        AOwner, IdleSignal(AIdle));
                                                  }}),
@@ -256,6 +256,9 @@ class TFailingReaderFactory : public TWorkerFactory {
 };
 
 TEST(WorkerSystemTest, AFailedStartNamesTheWorkerAndStopsTheSequence) {
+  if (!test::ThreadStartsCanBeMadeToFail()) {
+    GTEST_SKIP() << "this system cannot be made to refuse new threads";
+  }
   const TFailingReaderFactory factory(3);
   TWorkerSystem system(factory);
   try {

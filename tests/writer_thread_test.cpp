@@ -4,13 +4,13 @@
 
 #include <atomic>
 #include <cmath>
-#include <fstream>
-#include <latch>
 #include <string>
 
 #include "platform/event.h"
+#include "platform/latch.h"
 #include "tests/stderr_capture.h"
 #include "tests/test_support.h"
+#include "tests/thread_name_reader.h"
 
 namespace rwdemo {
 namespace {
@@ -20,7 +20,7 @@ using test::TTestOwner;
 // Holds the writer inside its first pass, with the write token held, until
 // the test lets it go.
 struct TPassGate {
-  std::latch Entered{1};
+  TLatch Entered{1};
   TEvent Release;
   std::atomic<int> Passes{0};
 
@@ -28,7 +28,7 @@ struct TPassGate {
     TWorkerSeams seams;
     seams.DuringPass = [this](std::span<const double>) {
       if (++Passes == 1) {
-        Entered.count_down();
+        Entered.CountDown();
         Release.WaitFor();
       }
     };
@@ -47,16 +47,16 @@ class TIdleWatch {
   void AddTo(TWorkerSeams& ASeams) {
     ASeams.BeforeIdle = [this] {
       if (++FArrivals == FArrival) {
-        FReached.count_down();
+        FReached.CountDown();
       }
     };
   }
-  void Wait() { FReached.wait(); }
+  void Wait() { FReached.Wait(); }
 
  private:
   const int FArrival;
   std::atomic<int> FArrivals{0};
-  std::latch FReached{1};
+  TLatch FReached{1};
 };
 
 TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
@@ -103,7 +103,7 @@ TEST_P(WakeUpMergeTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
   idleAfterTwoPasses.AddTo(seams);
   TWriterThread writer(owner, seams);
   writer.WakeUp();
-  gate.Entered.wait();
+  gate.Entered.Wait();
   for (int i = 0; i < GetParam(); ++i) {
     writer.WakeUp();
   }
@@ -120,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(WriterThreadTest, WakeUpMergeTest, testing::Values(5, 1
 
 TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   TTestOwner owner;
-  std::latch waiting(1);
+  TLatch waiting(1);
   TWorkerSeams seams;
-  seams.BeforeIdle = [&] { waiting.count_down(); };
+  seams.BeforeIdle = [&] { waiting.CountDown(); };
   TWriterThread writer(owner, seams);
-  waiting.wait();
+  waiting.Wait();
   writer.Terminate();
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
@@ -143,7 +143,7 @@ TEST(WriterThreadTest, StoppingDuringAPassGivesNoFurtherPass) {
   TPassGate gate;
   TWriterThread writer(owner, gate.Seams());
   writer.WakeUp();
-  gate.Entered.wait();
+  gate.Entered.Wait();
   writer.Terminate();
   gate.Release.SetEvent();
   writer.WaitFor();
@@ -172,10 +172,7 @@ TEST(WriterThreadTest, ThreadIsNamedWriter) {
   TWriterThread writer(owner);
   writer.WakeUp();
   writer.GetPasses().WaitFor(1);
-  std::ifstream comm("/proc/self/task/" + std::to_string(writer.ThreadID()) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  EXPECT_EQ(name, "Writer");
+  EXPECT_EQ(test::ReadThreadName(writer.ThreadID()), "Writer");
 }
 
 }  // namespace

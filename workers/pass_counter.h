@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/waitable_atomic.h"
+
 namespace rwdemo {
 
 class TPassCounter {
@@ -26,7 +28,7 @@ class TPassCounter {
   }
 
  private:
-  std::atomic<std::uint64_t> FCount{0};
+  TWaitableAtomic<std::uint64_t> FCount{0};
 };
 
 }  // namespace rwdemo

@@ -1,3 +1,5 @@
+// Linux: pthread_setname_np for the calling thread, the comm file of /proc
+// for another one.
 #include "platform/thread_name.h"
 
 #include <pthread.h>
@@ -10,9 +12,6 @@
 namespace rwdemo {
 
 namespace {
-
-// The kernel's limit for a thread name, without the terminating zero.
-constexpr std::size_t kMaxThreadNameLength = 15;
 
 // A debugger (or any tracer) shows as a non-zero TracerPid.
 bool IsDebuggerAttached() {

@@ -1,0 +1,66 @@
+// Windows: SetThreadDescription, looked up at run time, since Windows
+// versions before 10 (1607) lack it; there the names are simply not set.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/thread_name.h"
+
+namespace rwdemo {
+
+namespace {
+
+using TSetThreadDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+
+TSetThreadDescription LookUpSetThreadDescription() {
+  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel == nullptr) {
+    return nullptr;
+  }
+  // The documented way to reach a function that may be missing; the cast
+  // through void(*)() keeps GCC's -Wcast-function-type quiet.
+  return reinterpret_cast<TSetThreadDescription>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "SetThreadDescription")));
+}
+
+// Thread names are ASCII in this program; anything else is kept byte for byte.
+std::wstring Widen(std::string_view AText) { return {AText.begin(), AText.end()}; }
+
+// Closes a thread handle on every path.
+class TThreadHandle {
+ public:
+  explicit TThreadHandle(HANDLE AHandle) : FHandle(AHandle) {}
+  TThreadHandle(const TThreadHandle&) = delete;
+  TThreadHandle& operator=(const TThreadHandle&) = delete;
+  TThreadHandle(TThreadHandle&&) = delete;
+  TThreadHandle& operator=(TThreadHandle&&) = delete;
+  ~TThreadHandle() {
+    if (FHandle != nullptr) {
+      ::CloseHandle(FHandle);
+    }
+  }
+  [[nodiscard]] HANDLE Get() const { return FHandle; }
+
+ private:
+  HANDLE FHandle;
+};
+
+}  // namespace
+
+TThreadID GetCurrentThreadId() { return static_cast<TThreadID>(::GetCurrentThreadId()); }
+
+void NameThreadForDebugging(std::string_view AThreadName, TThreadID AThreadID) {
+  static const TSetThreadDescription setDescription = LookUpSetThreadDescription();
+  if (setDescription == nullptr || AThreadID <= 0) {
+    return;
+  }
+  const TThreadHandle thread(
+      ::OpenThread(THREAD_SET_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(AThreadID)));
+  if (thread.Get() == nullptr) {
+    return;
+  }
+  const std::wstring name = Widen(AThreadName.substr(0, kMaxThreadNameLength));
+  setDescription(thread.Get(), name.c_str());
+}
+
+}  // namespace rwdemo

@@ -1,0 +1,17 @@
+#include <stdexcept>
+
+#include "tests/failing_thread_starts.h"
+
+namespace rwdemo::test {
+
+struct TFailingThreadStarts::TSaved {};
+
+bool ThreadStartsCanBeMadeToFail() { return false; }
+
+TFailingThreadStarts::TFailingThreadStarts() {
+  throw std::runtime_error("Windows has no default thread attributes to make thread starts fail");
+}
+
+TFailingThreadStarts::~TFailingThreadStarts() = default;
+
+}  // namespace rwdemo::test
