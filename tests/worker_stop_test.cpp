@@ -2,8 +2,11 @@
 // the fixed order, and when a start fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(AInfo.param).Name) + "_" + std::get<1>(AInfo.param).Name;
     });
 
-// What the workers saw as they ended, in order.
+// What the workers saw as they ended, in order. Noted from thread_local
+// destructors, which on Windows run after the thread has left winpthreads,
+// where a mutex can no longer be taken: each note claims its slot through
+// an atomic count instead.
 class TEndLog {
  public:
   void Note(const std::string& AName, const TSharedDataOwner& AOwner) {
@@ -101,17 +107,26 @@ class TEndLog {
     } catch (const std::logic_error&) {
       storeExists = false;
     }
-    const std::lock_guard lock(FMutex);
-    FEnds.push_back(AName + (storeExists ? "" : " (no store)"));
+    const std::size_t slot = FCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot < FEnds.size()) {
+      FEnds[slot] = AName + (storeExists ? "" : " (no store)");
+    }
   }
-  std::vector<std::string> Ends() {
-    const std::lock_guard lock(FMutex);
-    return FEnds;
+  // Only once every worker that notes was joined.
+  [[nodiscard]] std::vector<std::string> Ends() const {
+    const std::size_t count = FCount.load(std::memory_order_relaxed);
+    std::vector<std::string> ends(FEnds.begin(),
+                                  FEnds.begin() + static_cast<std::ptrdiff_t>(
+                                                      std::min(count, FEnds.size())));
+    if (count > FEnds.size()) {
+      ends.emplace_back("(more ends than workers)");
+    }
+    return ends;
   }
 
  private:
-  std::mutex FMutex;
-  std::vector<std::string> FEnds;
+  std::array<std::string, kReaderCount + 1> FEnds;
+  std::atomic<std::size_t> FCount{0};
 };
 
 // Workers that log their end: the last thing each body does is note itself.

@@ -21,6 +21,9 @@ log "windows: Wine prefix and server"
 # One server for the whole run: without it each test's Wine process starts
 # and stops a server of its own, about 2.5 s a test. Wine's own processes
 # outlive the commands that start them, so they get no pipe of ours to hold.
+# A server left from an earlier run of this prefix would refuse a new one.
+wineserver --kill >/dev/null 2>&1 || true
+wineserver --wait >/dev/null 2>&1 || true
 wineserver --persistent </dev/null >/dev/null 2>&1
 trap 'wineserver --kill' EXIT
 wineboot --init </dev/null >"$RWDEMO_ROOT/build/windows/wineboot.log" 2>&1
