@@ -39,11 +39,7 @@ void AtomicNotifyOne(std::atomic<std::uint32_t>& AAtomic) noexcept {
 void AtomicNotifyOne(std::atomic<std::uint64_t>& AAtomic) noexcept {
   ::WakeByAddressSingle(&AAtomic);
 }
-void AtomicNotifyAll(std::atomic<std::uint32_t>& AAtomic) noexcept {
-  ::WakeByAddressAll(&AAtomic);
-}
-void AtomicNotifyAll(std::atomic<std::uint64_t>& AAtomic) noexcept {
-  ::WakeByAddressAll(&AAtomic);
-}
+void AtomicNotifyAll(std::atomic<std::uint32_t>& AAtomic) noexcept { ::WakeByAddressAll(&AAtomic); }
+void AtomicNotifyAll(std::atomic<std::uint64_t>& AAtomic) noexcept { ::WakeByAddressAll(&AAtomic); }
 
 }  // namespace rwdemo

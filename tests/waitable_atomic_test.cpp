@@ -15,7 +15,7 @@ namespace {
 // thousand turns, and ctest's time-out turns the hang into a failure.
 template <typename TAtomic, typename T>
 void PlayPingPong() {
-  constexpr T kTurns = 20000;
+  constexpr T kTurns = 100000;
   TAtomic turn(T{0});
   std::thread pong([&turn] {
     for (T next = 1; next < kTurns; next += 2) {

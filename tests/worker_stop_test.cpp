@@ -115,9 +115,8 @@ class TEndLog {
   // Only once every worker that notes was joined.
   [[nodiscard]] std::vector<std::string> Ends() const {
     const std::size_t count = FCount.load(std::memory_order_relaxed);
-    std::vector<std::string> ends(FEnds.begin(),
-                                  FEnds.begin() + static_cast<std::ptrdiff_t>(
-                                                      std::min(count, FEnds.size())));
+    std::vector<std::string> ends(
+        FEnds.begin(), FEnds.begin() + static_cast<std::ptrdiff_t>(std::min(count, FEnds.size())));
     if (count > FEnds.size()) {
       ends.emplace_back("(more ends than workers)");
     }
