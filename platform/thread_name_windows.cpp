@@ -23,8 +23,14 @@ TSetThreadDescription LookUpSetThreadDescription() {
       reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "SetThreadDescription")));
 }
 
-// Thread names are ASCII in this program; anything else is kept byte for byte.
-std::wstring Widen(std::string_view AText) { return {AText.begin(), AText.end()}; }
+// Windows names are UTF-16; the program's are UTF-8.
+std::wstring Widen(std::string_view AText) {
+  const int size = static_cast<int>(AText.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, AText.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, AText.data(), size, wide.data(), length);
+  return wide;
+}
 
 // Closes a thread handle on every path.
 class TThreadHandle {

@@ -31,9 +31,12 @@ std::string ReadThreadName(TThreadID AThreadID) {
   PWSTR description = nullptr;
   std::string name;
   if (SUCCEEDED(getDescription(thread, &description)) && description != nullptr) {
-    // The program's names are ASCII.
-    for (const wchar_t* c = description; *c != L'\0'; ++c) {
-      name.push_back(static_cast<char>(*c));
+    // Back from UTF-16 to the program's UTF-8.
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, description, -1, nullptr, 0, nullptr, nullptr);
+    if (length > 1) {
+      name.resize(static_cast<std::size_t>(length - 1));
+      ::WideCharToMultiByte(CP_UTF8, 0, description, -1, name.data(), length, nullptr, nullptr);
     }
     ::LocalFree(description);
   }
