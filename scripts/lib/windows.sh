@@ -24,7 +24,10 @@ log "windows: Wine prefix and server"
 # A server left from an earlier run of this prefix would refuse a new one.
 wineserver --kill >/dev/null 2>&1 || true
 wineserver --wait >/dev/null 2>&1 || true
-wineserver --persistent </dev/null >/dev/null 2>&1
+# The server needs its prefix's folder; wineboot fills it in.
+mkdir -p "$WINEPREFIX"
+wineserver --persistent </dev/null >/dev/null 2>&1 ||
+  { log "windows: no Wine server could be started for $WINEPREFIX"; exit 1; }
 trap 'wineserver --kill' EXIT
 wineboot --init </dev/null >"$RWDEMO_ROOT/build/windows/wineboot.log" 2>&1
 ctest --preset windows
