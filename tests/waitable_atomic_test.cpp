@@ -11,30 +11,26 @@ namespace rwdemo {
 namespace {
 
 // Two threads hand a turn back and forth through one word, each waiting for
-// the other's move: a wait that can miss a wake-up hangs here within a few
-// thousand turns, and ctest's time-out turns the hang into a failure.
+// the other's move: a wait that can miss a wake-up hangs here in most runs,
+// and ctest's time-out turns the hang into a failure.
 template <typename TAtomic, typename T>
 void PlayPingPong() {
   constexpr T kTurns = 100000;
   TAtomic turn(T{0});
-  std::thread pong([&turn] {
-    for (T next = 1; next < kTurns; next += 2) {
-      for (T seen = turn.load(std::memory_order_acquire); seen != next;
+  // A player waits until the count reaches its turn, then hands the next
+  // one to the other player; one player takes the even turns, one the odd.
+  const auto play = [&turn](T AFirst) {
+    for (T mine = AFirst; mine < kTurns; mine += 2) {
+      for (T seen = turn.load(std::memory_order_acquire); seen != mine;
            seen = turn.load(std::memory_order_acquire)) {
         turn.wait(seen, std::memory_order_acquire);
       }
-      turn.store(next + 1, std::memory_order_release);
+      turn.store(mine + 1, std::memory_order_release);
       turn.notify_one();
     }
-  });
-  for (T next = 0; next < kTurns; next += 2) {
-    for (T seen = turn.load(std::memory_order_acquire); seen != next;
-         seen = turn.load(std::memory_order_acquire)) {
-      turn.wait(seen, std::memory_order_acquire);
-    }
-    turn.store(next + 1, std::memory_order_release);
-    turn.notify_one();
-  }
+  };
+  std::thread pong(play, T{1});
+  play(T{0});
   pong.join();
   EXPECT_EQ(turn.load(), kTurns);
 }
