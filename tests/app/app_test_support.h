@@ -12,6 +12,18 @@
 #include "app/error_display.h"
 #include "app/form1.h"
 
+// QTRY_VERIFY and QTRY_COMPARE with one warning off: Qt 6.8's macros narrow
+// their timeout to int inside, and GCC 14 blames the line that uses them.
+#if defined(__GNUC__) && !defined(__clang__)
+#define RWDEMO_QT_NARROWING_ALLOWED(...)                                            \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wconversion\"") \
+      __VA_ARGS__ _Pragma("GCC diagnostic pop")
+#else
+#define RWDEMO_QT_NARROWING_ALLOWED(...) __VA_ARGS__
+#endif
+#define RWDEMO_TRY_VERIFY(...) RWDEMO_QT_NARROWING_ALLOWED(QTRY_VERIFY(__VA_ARGS__);)
+#define RWDEMO_TRY_COMPARE(...) RWDEMO_QT_NARROWING_ALLOWED(QTRY_COMPARE(__VA_ARGS__);)
+
 namespace rwdemo::test {
 
 // The window with what its tests look at: the workers as they stand, the

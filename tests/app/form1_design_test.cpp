@@ -153,7 +153,7 @@ class TForm1DesignTest : public QObject {
     } else {
       FForm->resize(size);
     }
-    QTRY_VERIFY(FForm->size() != QSize(353, 501));
+    RWDEMO_TRY_VERIFY(FForm->size() != QSize(353, 501));
 
     QCOMPARE(FForm->Button1.geometry(), button);
     QCOMPARE(FForm->ListBox1.geometry(), list);

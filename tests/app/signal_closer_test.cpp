@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "app/signal_closer.h"
+#include "app_test_support.h"
 
 namespace rwdemo::test {
 
@@ -59,7 +60,7 @@ class TSignalCloserTest : public QObject {
     // The handler has run when raise() returns; the close waits for the loop.
     QVERIFY(std::raise(signal) == 0);
     QCOMPARE(window.CloseEvents, 0);
-    QTRY_VERIFY(!window.isVisible());
+    RWDEMO_TRY_VERIFY(!window.isVisible());
     QCOMPARE(window.CloseEvents, 1);
   }
 
@@ -100,7 +101,7 @@ class TSignalCloserTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const TSignalCloser closer(window);
     QVERIFY(std::raise(SIGINT) == 0);
-    QTRY_COMPARE(window.CloseEvents, 1);
+    RWDEMO_TRY_COMPARE(window.CloseEvents, 1);
     window.show();
     QVERIFY(std::raise(SIGTERM) == 0);
     QVERIFY(std::raise(SIGHUP) == 0);
