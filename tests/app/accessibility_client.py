@@ -62,15 +62,17 @@ def find_application(pid):
 
 
 def child_by_role(parent, role, name=None):
+    # By the role's value: its name changes between AT-SPI versions ("push
+    # button" became "button").
     for child in children(fresh(parent)):
-        if child is not None and child.getRoleName() == role and (name is None or child.name == name):
+        if child is not None and child.getRole() == role and (name is None or child.name == name):
             return child
     return None
 
 
 def list_state(window, listbox):
     """The list's name, the label's name and the list's lines, read afresh."""
-    label = child_by_role(window, "label")
+    label = child_by_role(window, pyatspi.ROLE_LABEL)
     lines = [fresh(item).name for item in children(fresh(listbox))]
     return fresh(listbox).name, (label.name if label else None), lines
 
@@ -95,11 +97,11 @@ def check(program):
     application = wait_for(f"the program (pid {program.pid}) on the AT-SPI bus",
                            lambda: find_application(program.pid),
                            lambda: f"applications seen: {applications_seen()}")
-    window = wait_for('a frame named "Form1"', lambda: child_by_role(application, "frame", "Form1"))
+    window = wait_for('a frame named "Form1"', lambda: child_by_role(application, pyatspi.ROLE_FRAME, "Form1"))
     print(f"window: role {window.getRoleName()!r}, name {window.name!r}")
     button = wait_for('a push button named "Randomize"',
-                      lambda: child_by_role(window, "push button", "Randomize"))
-    listbox = wait_for("a list", lambda: child_by_role(window, "list"))
+                      lambda: child_by_role(window, pyatspi.ROLE_PUSH_BUTTON, "Randomize"))
+    listbox = wait_for("a list", lambda: child_by_role(window, pyatspi.ROLE_LIST))
 
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]

@@ -38,14 +38,15 @@ wait_until "weston to listen" listening
 WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$binary" 2>"$work/stderr" &
 app_pid=$!
 
-# Our top-level, by the client that titled it.
+# Our top-level, by the client that titled it. Newer westons write the
+# client's process id after it: "client 0x... (PID n) rq ...".
 titled() { grep -m1 'rq xdg_toplevel@[0-9]*\.set_title("Form1")' "$work/weston.log"; }
 wait_until 'a top-level titled "Form1"' titled >/dev/null
-client=$(titled | sed -n 's/.* client \([0-9a-fx]*\) rq .*/\1/p')
+client=$(titled | sed -En 's/.* client ([0-9a-fx]+) (\(PID [0-9]+\) )?rq .*/\1/p')
 [ -n "$client" ] || fail "no client in: $(titled)"
 # Shown: the program answered the compositor's configure, then drew a frame.
 drawn() {
-  grep "client $client rq " "$work/weston.log" |
+  grep -E "client $client (\(PID [0-9]+\) )?rq " "$work/weston.log" |
     sed -n '/xdg_surface@[0-9]*\.ack_configure/,$p' | grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@'
 }
 wait_until "the window to be configured and drawn" drawn
