@@ -1,10 +1,14 @@
 #include "app/form1.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFont>
+#include <QGridLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 #include <QStringList>
 #include <utility>
 
@@ -35,12 +39,33 @@ QFont DesignFont() {
   return font;
 }
 
+// The default error display: the text, the program's icon and an OK button.
+// Not a QMessageBox: its icons and standard buttons are looked up in the
+// desktop's icon theme, and that lookup can crash when memory is short, the
+// moment an error box is most likely.
+void ShowErrorBox(QWidget* AParent, const QString& AText) {
+  QDialog box(AParent);
+  box.setWindowTitle(QCoreApplication::applicationName());
+  auto* icon = new QLabel(&box);
+  icon->setPixmap(QPixmap(QStringLiteral(":/rwdemo/rwdemo.png")));
+  auto* text = new QLabel(AText, &box);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  auto* layout = new QGridLayout(&box);
+  layout->addWidget(icon, 0, 0, Qt::AlignTop);
+  layout->addWidget(text, 0, 1);
+  layout->addWidget(ok, 1, 0, 1, 2, Qt::AlignRight);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  box.exec();
+}
+
 }  // namespace
 
 TForm1::TForm1()
-    : TForm1(TWorkerFactory::Default(), [this](const QString& AText) {
-        QMessageBox::critical(this, QCoreApplication::applicationName(), AText);
-      }) {}
+    : TForm1(TWorkerFactory::Default(),
+             [this](const QString& AText) { ShowErrorBox(this, AText); }) {}
 
 TForm1::TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError)
     : TWorkerSystem(AFactory),

@@ -26,7 +26,10 @@
 # signal still ends the program with status 0:
 #   stuck-SIGTERM, stuck-SIGINT, stuck-SIGHUP   threads limited with
 #                        prlimit --nproc, run as the user nobody (needs root)
-#   stuck-address-space  ulimit -v 100000, SIGTERM
+# Short of address space (ulimit -v 100000), the first thread to fail is
+# Qt's own (stuck as above; Qt 6.4) or a worker (the error box is up; Qt 6.8):
+# either way SIGTERM ends the program with status 0:
+#   stuck-address-space
 #
 # The waits poll what the program shows through X and /proc until it holds,
 # with a deadline; no result depends on timing.
@@ -137,13 +140,33 @@ expect_stuck_then_ended_by() {
   expect_status "$signal while stuck" 0
 }
 
+# Shape 4: started by "$@", the program meets its first failed thread: Qt's
+# (then stuck as in shape 3) or a worker (then the error box is its first
+# window). SIGTERM must end it either way.
+expect_stuck_or_box_then_ended() {
+  "$@" 2>"$work/stderr" &
+  app_pid=$!
+  program_error() { grep -q '^rwdemo: error: ' "$work/stderr"; }
+  thread_failed() { program_error || grep -q 'QThread::start: Thread creation error' "$work/stderr"; }
+  wait_until "a thread to fail" thread_failed
+  if program_error; then
+    box=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") ||
+      fail "no error box appeared; stderr: $(cat "$work/stderr")"
+    xprop -id "$box" WM_NAME | grep -q '"rwdemo"' ||
+      fail "the first window is not the error box: $(xprop -id "$box" WM_NAME)"
+    echo "$row: a worker failed first: $(grep -m1 '^rwdemo: error: ' "$work/stderr")"
+  else
+    asleep() { [ "$(awk '{print $3}' /proc/"$app_pid"/task/"$app_pid"/stat)" = S ]; }
+    wait_until "the main thread to wait" asleep
+    echo "$row: Qt's thread failed first"
+  fi
+  kill -TERM "$app_pid"
+  expect_status "SIGTERM" 0
+}
+
 # A limit on the threads of the user nobody, a few above what nobody runs
 # now: room for the program's main thread and Qt's X event thread only.
 as_nobody_with_few_threads() {
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: needs root to run the program as nobody under a thread limit"
-    exit 77
-  fi
   local limit
   # The threads of a program of another row still on its way out would be
   # counted, and gone a moment later.
@@ -217,11 +240,12 @@ case $row in
     ;;
 
   stuck-SIGTERM | stuck-SIGINT | stuck-SIGHUP)
+    skip_unless_nobody_can_run "$binary"
     expect_stuck_then_ended_by "${row#stuck-}" as_nobody_with_few_threads "$binary"
     ;;
   stuck-address-space)
     skip_under_sanitizer
-    expect_stuck_then_ended_by TERM prlimit --as=$((100000 * 1024)) "$binary"
+    expect_stuck_or_box_then_ended prlimit --as=$((100000 * 1024)) "$binary"
     ;;
 
   *) fail "unknown row" ;;
