@@ -24,7 +24,9 @@ ensure_packages debian13
 mirror=${RWDEMO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 dir="$RWDEMO_ROOT/build/debian13"
 root="$dir/root"
-project=/root/rwdemo
+# Not under root's home, which is closed to others: some tests run the
+# program as the user nobody.
+project=/usr/local/src/rwdemo
 
 mounted_under_root() { findmnt -rn -o TARGET | grep -F "$root/" | sort -r || true; }
 

@@ -83,10 +83,7 @@ case $mode in
     # root: as nobody, a few threads more than nobody has now leave room for
     # Qt but not for eleven workers. Another user's count moves with
     # whatever else it runs, so the test needs root to switch.
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "SKIP: needs root to run the program as nobody under a thread limit"
-      exit 77
-    fi
+    skip_unless_nobody_can_run "$binary"
     limit=$(($( (ps -u nobody -L --no-headers || true) | wc -l) + 4))
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
       env -u XDG_RUNTIME_DIR prlimit --nproc="$limit" "$binary" 2>"$work/stderr" &

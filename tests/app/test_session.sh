@@ -44,3 +44,17 @@ wait_until() {
     sleep 0.02
   done
 }
+
+# The tests that limit the threads of the user nobody run the program as
+# nobody: they need root, and a program nobody can reach (not one under a
+# folder closed to others, such as root's home). Skips, saying why, otherwise.
+skip_unless_nobody_can_run() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: needs root to run the program as nobody under a thread limit"
+    exit 77
+  fi
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$1"; then
+    echo "SKIP: the user nobody cannot run $1: a folder above it is closed to others"
+    exit 77
+  fi
+}
