@@ -6,7 +6,9 @@
 # not ignore), and there, as root, does what a new user of a fresh Debian 13
 # would: installs the run and test sets through the project's own scripts,
 # then runs `scripts/test dev` (GCC 14, Qt 6.8, every test, the Xvfb runs
-# included). Prints the time of each step. Needs root (or sudo) and a mirror
+# included) and `scripts/test tsan` (Clang 19: its thread-safety analysis,
+# the compile checks, every test but the Xvfb runs under ThreadSanitizer).
+# Prints the time of each step. Needs root (or sudo) and a mirror
 # of Debian (RWDEMO_DEBIAN_MIRROR, by default deb.debian.org).
 #
 # The chroot is built anew on every run; whatever is mounted into it is
@@ -106,6 +108,9 @@ in_root 'echo "GCC $(gcc -dumpfullversion), Clang $(clang -dumpversion)," \
   "Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev)"' | sed 's/^/==> debian13: /' >&2
 step_done "installing the run and test sets"
 
-log "debian13: scripts/test dev"
-in_root --own-network 'scripts/test dev'
-step_done "scripts/test dev"
+for part in dev tsan; do
+  log "debian13: scripts/test $part"
+  in_root --own-network "scripts/test $part"
+  step_done "scripts/test $part"
+done
+log "debian13: passed, in $SECONDS s"
