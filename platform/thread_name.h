@@ -1,8 +1,8 @@
 // Thread ids and names for debugging tools.
 //
 // A name reaches gdb and top -H on Linux, and debuggers and profilers on
-// Windows. Names are cut to 15 characters, Linux's limit, so that a thread
-// reads the same on every system.
+// Windows. Names are cut to 15 bytes, Linux's limit, so that a thread reads
+// the same on every system (the program's names are ASCII).
 //
 // On Linux the main thread's name is the process's name too: ps, top, pgrep
 // and killall go by it. So there the main thread is named only while a
@@ -19,7 +19,7 @@ namespace rwdemo {
 
 using TThreadID = std::int32_t;
 
-// The longest name a thread is given; longer ones are cut.
+// The longest name a thread is given, in bytes; longer ones are cut.
 inline constexpr std::size_t kMaxThreadNameLength = 15;
 
 // The operating-system id of the calling thread.

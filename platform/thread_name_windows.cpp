@@ -17,8 +17,8 @@ TSetThreadDescription LookUpSetThreadDescription() {
   if (kernel == nullptr) {
     return nullptr;
   }
-  // The documented way to reach a function that may be missing; the cast
-  // through void(*)() keeps GCC's -Wcast-function-type quiet.
+  // GetProcAddress returns a generic function pointer; the cast through
+  // void(*)() keeps GCC's -Wcast-function-type quiet.
   return reinterpret_cast<TSetThreadDescription>(
       reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "SetThreadDescription")));
 }

@@ -3,8 +3,9 @@
 //
 // It is std::atomic with the same operations and orders; only wait and
 // notify go through the program's own functions below. On Linux those are
-// the standard library's, which sleep on a futex: the kernel compares the
-// value and sleeps in one step. The libstdc++ of mingw-w64 (the Windows
+// the standard library's, which sleep on a futex: the kernel compares a word
+// and sleeps in one step (the word itself for 32 bits; for 64 bits a counter
+// that every notify bumps). The libstdc++ of mingw-w64 (the Windows
 // build) has no futex: its wait checks the value outside the lock that its
 // notify skips, so a notify can fall between the check and the sleep, and
 // the waiter then sleeps for ever. On Windows the functions use
@@ -20,7 +21,7 @@
 
 namespace rwdemo {
 
-// One definition per platform (waitable_atomic_std.cpp, _windows.cpp), for
+// One definition per system (waitable_atomic_linux.cpp, _windows.cpp), for
 // the two widths the program waits on.
 void AtomicWait(const std::atomic<std::uint32_t>& AAtomic, std::uint32_t AOld,
                 std::memory_order AOrder) noexcept;

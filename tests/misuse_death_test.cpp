@@ -156,6 +156,12 @@ void EndReadWithoutBeginRead() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   lock.EndRead();
 }
 
+void CountALatchDownPastZero() {
+  TLatch latch(1);
+  latch.CountDown();
+  latch.CountDown();
+}
+
 void EndWriteWithoutWriteAccess() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   TMultiReadExclusiveWriteSynchronizer lock;
   lock.BeginRead();
@@ -234,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "EndRead without BeginRead", true},
                     TMisuse{"EndWriteWithoutWriteAccess", EndWriteWithoutWriteAccess,
                             "EndWrite without write access", true},
+                    TMisuse{"LatchCountedDownPastZero", CountALatchDownPastZero,
+                            "latch counted down past zero", true},
                     TMisuse{"LockDestroyedWhileHeld", DestroyTheLockWhileRead,
                             "lock destroyed while held or awaited", true},
                     TMisuse{"StoreDestroyedWhileATokenLives", DestroyTheStoreWhileATokenLives,

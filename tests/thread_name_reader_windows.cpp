@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "tests/thread_name_reader.h"
 
 namespace rwdemo::test {
@@ -16,6 +19,13 @@ TGetThreadDescription LookUpGetThreadDescription() {
                                  ::GetProcAddress(kernel, "GetThreadDescription")));
 }
 
+struct TCloseHandle {
+  void operator()(HANDLE AHandle) const { ::CloseHandle(AHandle); }
+};
+struct TLocalFree {
+  void operator()(PWSTR AText) const { ::LocalFree(AText); }
+};
+
 }  // namespace
 
 std::string ReadThreadName(TThreadID AThreadID) {
@@ -23,24 +33,24 @@ std::string ReadThreadName(TThreadID AThreadID) {
   if (getDescription == nullptr) {
     return {};
   }
-  const HANDLE thread =
-      ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(AThreadID));
+  const std::unique_ptr<std::remove_pointer_t<HANDLE>, TCloseHandle> thread(
+      ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(AThreadID)));
   if (thread == nullptr) {
     return {};
   }
-  PWSTR description = nullptr;
-  std::string name;
-  if (SUCCEEDED(getDescription(thread, &description)) && description != nullptr) {
-    // Back from UTF-16 to the program's UTF-8.
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, description, -1, nullptr, 0, nullptr, nullptr);
-    if (length > 1) {
-      name.resize(static_cast<std::size_t>(length - 1));
-      ::WideCharToMultiByte(CP_UTF8, 0, description, -1, name.data(), length, nullptr, nullptr);
-    }
-    ::LocalFree(description);
+  PWSTR raw = nullptr;
+  if (FAILED(getDescription(thread.get(), &raw)) || raw == nullptr) {
+    return {};
   }
-  ::CloseHandle(thread);
+  const std::unique_ptr<wchar_t, TLocalFree> description(raw);
+  // Back from UTF-16 to the program's UTF-8.
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, description.get(), -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) {
+    return {};
+  }
+  std::string name(static_cast<std::size_t>(length - 1), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, description.get(), -1, name.data(), length, nullptr, nullptr);
   return name;
 }
 

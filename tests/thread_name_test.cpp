@@ -45,7 +45,7 @@ TEST(ThreadNameTest, NamesAnotherThreadOfTheProcess) {
   EXPECT_EQ(NameAfter([](TThreadID AId) { NameThreadForDebugging("Writer", AId); }), "Writer");
 }
 
-TEST(ThreadNameTest, CutsLongNamesToFifteenCharacters) {
+TEST(ThreadNameTest, CutsLongNamesToFifteenBytes) {
   EXPECT_EQ(
       NameAfter([](TThreadID AId) { NameThreadForDebugging("AVeryLongThreadNameIndeed", AId); }),
       "AVeryLongThread");

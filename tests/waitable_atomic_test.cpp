@@ -50,20 +50,39 @@ TEST(WaitableAtomicTest, DISABLED_PingPongOnTheToolchainsWait) {
   PlayPingPong<std::atomic<std::uint32_t>, std::uint32_t>();
 }
 
+// Round after round, every waiter reports in and then waits for the next
+// round's number; the main thread opens each round with one notify_all once
+// all have reported. A notify_all that woke fewer than all sleepers would
+// leave one asleep, and the main thread then waits for its report for ever.
 TEST(WaitableAtomicTest, NotifyAllWakesEveryWaiter) {
-  constexpr int kWaiters = 8;
-  TWaitableAtomic<std::uint32_t> gate(0);
+  constexpr std::uint32_t kWaiters = 8;
+  constexpr std::uint32_t kRounds = 300;
+  TWaitableAtomic<std::uint32_t> round(0);
+  TWaitableAtomic<std::uint32_t> reports(0);
   std::vector<std::thread> waiters;
   waiters.reserve(kWaiters);
-  for (int i = 0; i < kWaiters; ++i) {
-    waiters.emplace_back([&gate] { gate.wait(0, std::memory_order_acquire); });
+  for (std::uint32_t i = 0; i < kWaiters; ++i) {
+    waiters.emplace_back([&round, &reports] {
+      for (std::uint32_t seen = 0; seen < kRounds;) {
+        reports.fetch_add(1, std::memory_order_release);
+        reports.notify_all();
+        round.wait(seen, std::memory_order_acquire);
+        seen = round.load(std::memory_order_acquire);
+      }
+    });
   }
-  gate.store(1, std::memory_order_release);
-  gate.notify_all();
+  for (std::uint32_t next = 1; next <= kRounds; ++next) {
+    for (std::uint32_t got = reports.load(std::memory_order_acquire); got < next * kWaiters;
+         got = reports.load(std::memory_order_acquire)) {
+      reports.wait(got, std::memory_order_acquire);
+    }
+    round.store(next, std::memory_order_release);
+    round.notify_all();
+  }
   for (auto& waiter : waiters) {
-    waiter.join();  // a waiter left asleep hangs here
+    waiter.join();
   }
-  EXPECT_EQ(gate.load(), 1U);
+  EXPECT_EQ(reports.load(), kRounds * kWaiters);
 }
 
 TEST(WaitableAtomicTest, WaitOnAChangedValueReturnsAtOnce) {

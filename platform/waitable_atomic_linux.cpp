@@ -1,4 +1,4 @@
-// The standard library's wait, for targets where it sleeps on a futex.
+// Linux: the standard library's wait, which sleeps on a futex.
 #include "platform/waitable_atomic.h"
 
 namespace rwdemo {
