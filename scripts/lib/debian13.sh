@@ -9,7 +9,7 @@
 # included) and `scripts/test tsan` (Clang 19: its thread-safety analysis,
 # the compile checks, every test but the Xvfb runs under ThreadSanitizer).
 # Prints the time of each step. Needs root (or sudo) and a mirror
-# of Debian (RWDEMO_DEBIAN_MIRROR, by default deb.debian.org).
+# of Debian (RWDEMO_DEBIAN_MIRROR, by default debootstrap's own).
 #
 # The chroot is built anew on every run; whatever is mounted into it is
 # unmounted on every way out, a failure or Ctrl+C included.
@@ -23,7 +23,7 @@ fi
 
 ensure_packages debian13
 
-mirror=${RWDEMO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+mirror=${RWDEMO_DEBIAN_MIRROR:-}  # empty: debootstrap's own default
 dir="$RWDEMO_ROOT/build/debian13"
 root="$dir/root"
 # Not under root's home, which is closed to others: some tests run the
@@ -61,8 +61,8 @@ rm -rf --one-file-system "$dir"
 mkdir -p "$dir"
 trap release_root EXIT
 
-log "debian13: debootstrap --variant=minbase trixie from $mirror"
-debootstrap --variant=minbase trixie "$root" "$mirror" >"$dir/debootstrap.log" 2>&1 || {
+log "debian13: debootstrap --variant=minbase trixie ${mirror:+from $mirror}"
+debootstrap --variant=minbase trixie "$root" ${mirror:+"$mirror"} >"$dir/debootstrap.log" 2>&1 || {
   tail -n 20 "$dir/debootstrap.log" >&2
   exit 1
 }
