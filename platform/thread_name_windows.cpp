@@ -2,7 +2,9 @@
 // versions before 10 (1607) lack it; there the names are simply not set.
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/thread_name.h"
 
@@ -32,24 +34,10 @@ std::wstring Widen(std::string_view AText) {
   return wide;
 }
 
-// Closes a thread handle on every path.
-class TThreadHandle {
- public:
-  explicit TThreadHandle(HANDLE AHandle) : FHandle(AHandle) {}
-  TThreadHandle(const TThreadHandle&) = delete;
-  TThreadHandle& operator=(const TThreadHandle&) = delete;
-  TThreadHandle(TThreadHandle&&) = delete;
-  TThreadHandle& operator=(TThreadHandle&&) = delete;
-  ~TThreadHandle() {
-    if (FHandle != nullptr) {
-      ::CloseHandle(FHandle);
-    }
-  }
-  [[nodiscard]] HANDLE Get() const { return FHandle; }
-
- private:
-  HANDLE FHandle;
+struct TCloseHandle {
+  void operator()(HANDLE AHandle) const { ::CloseHandle(AHandle); }
 };
+using TThreadHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, TCloseHandle>;
 
 }  // namespace
 
@@ -62,11 +50,11 @@ void NameThreadForDebugging(std::string_view AThreadName, TThreadID AThreadID) {
   }
   const TThreadHandle thread(
       ::OpenThread(THREAD_SET_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(AThreadID)));
-  if (thread.Get() == nullptr) {
+  if (thread == nullptr) {
     return;
   }
   const std::wstring name = Widen(AThreadName.substr(0, kMaxThreadNameLength));
-  setDescription(thread.Get(), name.c_str());
+  setDescription(thread.get(), name.c_str());
 }
 
 }  // namespace rwdemo

@@ -124,6 +124,11 @@ expect_line() {
   echo "$row: $(cat "$work/stderr")"
 }
 
+# What the stuck shapes below wait for: Qt saying its thread could not be
+# created, and the program's main thread asleep.
+qt_thread_failed() { grep -q 'QThread::start: Thread creation error' "$work/stderr"; }
+main_thread_asleep() { [ "$(awk '{print $3}' /proc/"$app_pid"/task/"$app_pid"/stat)" = S ]; }
+
 # Shape 3: the program, started by "$@", gets stuck in Qt's D-Bus set-up
 # after its thread could not be created; signal $1 must still end it.
 expect_stuck_then_ended_by() {
@@ -131,11 +136,9 @@ expect_stuck_then_ended_by() {
   shift
   "$@" 2>"$work/stderr" &
   app_pid=$!
-  thread_failed() { grep -q 'QThread::start: Thread creation error' "$work/stderr"; }
-  wait_until "Qt's thread to fail" thread_failed
+  wait_until "Qt's thread to fail" qt_thread_failed
   # The main thread waits for a thread that will never run.
-  asleep() { [ "$(awk '{print $3}' /proc/"$app_pid"/task/"$app_pid"/stat)" = S ]; }
-  wait_until "the main thread to wait" asleep
+  wait_until "the main thread to wait" main_thread_asleep
   kill -s "$signal" "$app_pid"
   expect_status "$signal while stuck" 0
 }
@@ -147,7 +150,7 @@ expect_stuck_or_box_then_ended() {
   "$@" 2>"$work/stderr" &
   app_pid=$!
   program_error() { grep -q '^rwdemo: error: ' "$work/stderr"; }
-  thread_failed() { program_error || grep -q 'QThread::start: Thread creation error' "$work/stderr"; }
+  thread_failed() { program_error || qt_thread_failed; }
   wait_until "a thread to fail" thread_failed
   if program_error; then
     box=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") ||
@@ -156,8 +159,7 @@ expect_stuck_or_box_then_ended() {
       fail "the first window is not the error box: $(xprop -id "$box" WM_NAME)"
     echo "$row: a worker failed first: $(grep -m1 '^rwdemo: error: ' "$work/stderr")"
   else
-    asleep() { [ "$(awk '{print $3}' /proc/"$app_pid"/task/"$app_pid"/stat)" = S ]; }
-    wait_until "the main thread to wait" asleep
+    wait_until "the main thread to wait" main_thread_asleep
     echo "$row: Qt's thread failed first"
   fi
   kill -TERM "$app_pid"
