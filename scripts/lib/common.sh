@@ -9,8 +9,29 @@ log() { printf '==> %s\n' "$*" >&2; }
 # test, lint, package, bench: each script names the ones it needs) that are
 # missing. A no-op when everything is there; without root and without sudo,
 # names what is missing and fails.
+#
+# The run and test sets come with their Recommends, as apt installs them for
+# a user (Mesa's drivers, Qt's GTK theme, ...): the program and its suite
+# must hold there. RWDEMO_NO_RECOMMENDS=1 installs them lean instead, which
+# the debian13 part does, so that CI covers both. The tool sets are always
+# lean: their Recommends (Wine's, above all) are of no use here.
 ensure_packages() {
-  local list wanted=() missing=()
+  local list recommended=() lean=()
+  for list in "$@"; do
+    case $list in
+      run | test) [ "${RWDEMO_NO_RECOMMENDS:-0}" = 1 ] && lean+=("$list") || recommended+=("$list") ;;
+      *) lean+=("$list") ;;
+    esac
+  done
+  [ ${#recommended[@]} -eq 0 ] || install_missing --install-recommends "${recommended[@]}"
+  [ ${#lean[@]} -eq 0 ] || install_missing --no-install-recommends "${lean[@]}"
+}
+
+# install_missing APT_OPTION LIST...: the work of ensure_packages for lists
+# installed one way.
+install_missing() {
+  local option=$1 list wanted=() missing=()
+  shift
   for list in "$@"; do
     [ -f "$RWDEMO_ROOT/scripts/packages/$list.txt" ] || { log "no package list: $list"; exit 2; }
     mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e '/^\s*$/d' \
@@ -33,7 +54,7 @@ ensure_packages() {
   fi
   log "installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$option" \
     "${missing[@]}" >/dev/null
 }
 

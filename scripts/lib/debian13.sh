@@ -4,7 +4,7 @@
 # Builds a minimal Debian 13 in build/debian13/root with debootstrap, copies
 # the work tree's files into it (the tracked ones and the new ones git does
 # not ignore), and there, as root, does what a new user of a fresh Debian 13
-# would: installs the run and test sets through the project's own scripts,
+# would: installs the run and test sets (lean) through the project's own scripts,
 # then runs `scripts/test dev` (GCC 14, Qt 6.8, every test, the Xvfb runs
 # included) and `scripts/test tsan` (Clang 19: its thread-safety analysis,
 # the compile checks, every test but the Xvfb runs under ThreadSanitizer).
@@ -102,8 +102,10 @@ in_root() {
     /bin/bash -c "cd $project && $1"
 }
 
-log "debian13: installing the run and test sets"
-in_root 'source scripts/lib/common.sh && ensure_packages run test'
+# Lean, without Recommends: the Debian 12 parts run with them, as users
+# install, so CI sees both package sets.
+log "debian13: installing the run and test sets, without their Recommends"
+in_root 'source scripts/lib/common.sh && RWDEMO_NO_RECOMMENDS=1 ensure_packages run test'
 in_root 'echo "GCC $(gcc -dumpfullversion), Clang $(clang -dumpversion)," \
   "Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev)"' | sed 's/^/==> debian13: /' >&2
 step_done "installing the run and test sets"
