@@ -24,8 +24,7 @@ using test::TTestOwner;
 TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
   TTestOwner owner;
   {
-    TWriteToken token;
-    owner.Store().GetWrite(token);
+    TWriteToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       token.SetValue(i, 20000.0 + i);  // every value tells its index
     }
@@ -47,8 +46,7 @@ TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
 TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
   TTestOwner owner;
   {
-    TWriteToken token;
-    owner.Store().GetWrite(token);
+    TWriteToken token(owner.Store());
     token.SetValue(0, 1.0);
   }
   TEvent release;
@@ -114,9 +112,7 @@ TEST(ReaderThreadTest, FailedPassEndsTheReaderSaysWhyAndReleasesEverything) {
   EXPECT_EQ(stderrText.Text(), "rwdemo: Reader #3 stopped: pass failed\n");
   EXPECT_EQ(failing.GetPasses().Get(), 0U);
   // Neither the store's lock nor the reader's section was left held.
-  TWriteToken token;
-  owner.Store().GetWrite(token);
-  token.reset();
+  { const TWriteToken token(owner.Store()); }
   Snapshot(failing);
   // Other readers go on.
   TReaderThread healthy(owner, 1);
@@ -143,8 +139,7 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   }
   // This test's writer stamps every value of a fill with the fill's number.
   for (int fill = 1; fill <= kFills; ++fill) {
-    TWriteToken token;
-    owner.Store().GetWrite(token);
+    TWriteToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       token.SetValue(i, fill);
     }

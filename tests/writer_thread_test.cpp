@@ -71,8 +71,7 @@ TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   for (std::uint64_t fill = 1; fill <= 10; ++fill) {
     writer.WakeUp();
     writer.GetPasses().WaitFor(fill);
-    TReadToken token;
-    owner.Store().GetRead(token);
+    TReadToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       const double value = token.GetValue(i);
       ASSERT_EQ(value, std::trunc(value)) << "index " << i;
@@ -129,8 +128,7 @@ TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
   // That pass was a whole fill: the store no longer holds only zeros.
-  TReadToken token;
-  owner.Store().GetRead(token);
+  TReadToken token(owner.Store());
   int nonZero = 0;
   for (std::int32_t i = 0; i < token.GetCount(); ++i) {
     nonZero += token.GetValue(i) != 0.0 ? 1 : 0;
@@ -160,9 +158,8 @@ TEST(WriterThreadTest, FailedPassEndsTheWriterSaysWhyAndReleasesTheLock) {
   writer.WaitFor();
   EXPECT_EQ(stderrText.Text(), "rwdemo: Writer stopped: pass failed\n");
   EXPECT_EQ(writer.GetPasses().Get(), 0U);
-  TReadToken token;
-  owner.Store().GetRead(token);  // would hang if the write lock were held
-  writer.WakeUp();               // waking an ended writer is harmless
+  TReadToken token(owner.Store());  // would hang if the write lock were held
+  writer.WakeUp();                  // waking an ended writer is harmless
   writer.Terminate();
   writer.WaitFor();
 }
