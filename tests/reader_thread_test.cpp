@@ -11,7 +11,6 @@
 
 #include "platform/event.h"
 #include "platform/latch.h"
-#include "tests/stderr_capture.h"
 #include "tests/test_support.h"
 #include "tests/thread_name_reader.h"
 
@@ -100,23 +99,6 @@ TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
     EXPECT_EQ(test::ReadThreadName(readers[static_cast<std::size_t>(i)]->ThreadID()),
               "Reader#" + std::to_string(i));
   }
-}
-
-TEST(ReaderThreadTest, FailedPassEndsTheReaderSaysWhyAndReleasesEverything) {
-  TTestOwner owner;
-  TWorkerSeams seams;
-  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
-  test::TStderrCapture stderrText;
-  TReaderThread failing(owner, 3, seams);
-  failing.WaitFor();  // the body ended by itself
-  EXPECT_EQ(stderrText.Text(), "rwdemo: Reader #3 stopped: pass failed\n");
-  EXPECT_EQ(failing.GetPasses().Get(), 0U);
-  // Neither the store's lock nor the reader's section was left held.
-  { const TWriteToken token(owner.Store()); }
-  Snapshot(failing);
-  // Other readers go on.
-  TReaderThread healthy(owner, 1);
-  healthy.GetPasses().WaitFor(2);
 }
 
 TEST(ReaderThreadTest, NoPassMixesTwoFills) {

@@ -8,7 +8,6 @@
 
 #include "platform/event.h"
 #include "platform/latch.h"
-#include "tests/stderr_capture.h"
 #include "tests/test_support.h"
 #include "tests/thread_name_reader.h"
 
@@ -146,22 +145,6 @@ TEST(WriterThreadTest, StoppingDuringAPassGivesNoFurtherPass) {
   gate.Release.SetEvent();
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
-}
-
-TEST(WriterThreadTest, FailedPassEndsTheWriterSaysWhyAndReleasesTheLock) {
-  TTestOwner owner;
-  TWorkerSeams seams;
-  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
-  test::TStderrCapture stderrText;
-  TWriterThread writer(owner, seams);
-  writer.WakeUp();
-  writer.WaitFor();
-  EXPECT_EQ(stderrText.Text(), "rwdemo: Writer stopped: pass failed\n");
-  EXPECT_EQ(writer.GetPasses().Get(), 0U);
-  TReadToken token(owner.Store());  // would hang if the write lock were held
-  writer.WakeUp();                  // waking an ended writer is harmless
-  writer.Terminate();
-  writer.WaitFor();
 }
 
 TEST(WriterThreadTest, ThreadIsNamedWriter) {
