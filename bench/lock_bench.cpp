@@ -17,8 +17,7 @@ namespace {
 void BM_ReadToken(benchmark::State& AState) {
   TSharedData store;
   for (auto _ : AState) {
-    TReadToken token;
-    store.GetRead(token);
+    TReadToken token(store);
     benchmark::DoNotOptimize(token);
   }
 }
@@ -27,8 +26,7 @@ BENCHMARK(BM_ReadToken);
 void BM_WriteToken(benchmark::State& AState) {
   TSharedData store;
   for (auto _ : AState) {
-    TWriteToken token;
-    store.GetWrite(token);
+    TWriteToken token(store);
     benchmark::DoNotOptimize(token);
   }
 }

@@ -1,14 +1,14 @@
 // A recorder for the store's lock as the workers use it: the harness makes
-// each pass the way a worker does (GetRead or GetWrite, the pass, reset) and
+// each pass the way a worker does (a token made, the pass, the token's end) and
 // stamps, on a monotonic clock, when the thread asked for its token, got it,
 // and gave it back. Nothing of it is in the program: the stamps sit around the
 // store's calls, in the caller.
 //
 // Where each stamp is taken decides what the trace can prove:
-//   Asked     before GetRead/GetWrite is called      (at or before the request)
-//   Got       after it returned                      (at or after the grant)
-//   GaveBack  before reset() is called               (at or before the release)
-//   Released  after reset() returned                 (at or after the release)
+//   Asked     before the token is made               (at or before the request)
+//   Got       once its constructor returned          (at or after the grant)
+//   GaveBack  at the end of the token's scope        (at or before the release)
+//   Released  after its destructor returned          (at or after the release)
 // So [Got, GaveBack] lies inside the time the token was really held, and a
 // check may conclude from the stamps only what these bounds allow. The steady
 // clock is one clock for the whole machine, so two stamps that the lock's
@@ -31,16 +31,11 @@
 
 #include "platform/latch.h"
 #include "shared/shared_data.h"
+#include "tests/shared_data_test_peer.h"
 #include "workers/passes.h"
 #include "workers/worker_constants.h"
 
 namespace rwdemo::bench {
-
-// A store whose lock the harness may look at (only its state snapshots).
-class TTracedStore : public TSharedData {
- public:
-  [[nodiscard]] const TMultiReadExclusiveWriteSynchronizer& Lock() const { return FLock; }
-};
 
 // Nanoseconds since the recorder's start, on the steady (monotonic) clock.
 class TTraceClock {
@@ -78,41 +73,41 @@ struct TTraceEntry {
 // A reader's pass, stamped: SamplePass into ASamples, then AWhileHeld() (the
 // harness's hook, e.g. to hold the token until told) before giving back.
 template <class TWhileHeld>
-TTraceEntry TracedSample(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t ALane,
+TTraceEntry TracedSample(TSharedData& AStore, const TTraceClock& AClock, std::int32_t ALane,
                          std::span<double, kSamplesPerPass> ASamples, TWhileHeld&& AWhileHeld) {
   TTraceEntry entry;
   entry.Lane = ALane;
   entry.Checked = AClock.Now();
-  entry.SawWriterPending = AStore.Lock().IsWriterPending();
+  entry.SawWriterPending = TSharedDataTestPeer::Lock(AStore).IsWriterPending();
   entry.Asked = AClock.Now();
-  TReadToken token;
-  AStore.GetRead(token);
-  entry.Got = AClock.Now();
-  SamplePass(token, ASamples);
-  AWhileHeld();
-  entry.GaveBack = AClock.Now();
-  token.reset();
+  {
+    const TReadToken token(AStore);
+    entry.Got = AClock.Now();
+    SamplePass(token, ASamples);
+    AWhileHeld();
+    entry.GaveBack = AClock.Now();
+  }
   entry.Released = AClock.Now();
   return entry;
 }
 
-inline TTraceEntry TracedSample(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t ALane,
+inline TTraceEntry TracedSample(TSharedData& AStore, const TTraceClock& AClock, std::int32_t ALane,
                                 std::span<double, kSamplesPerPass> ASamples) {
   return TracedSample(AStore, AClock, ALane, ASamples, [] {});
 }
 
 // The writer's fill, stamped.
-inline TTraceEntry TracedFill(TTracedStore& AStore, const TTraceClock& AClock) {
+inline TTraceEntry TracedFill(TSharedData& AStore, const TTraceClock& AClock) {
   TTraceEntry entry;
   entry.Lane = kWriterLane;
   entry.Write = true;
   entry.Checked = entry.Asked = AClock.Now();
-  TWriteToken token;
-  AStore.GetWrite(token);
-  entry.Got = AClock.Now();
-  FillPass(token);
-  entry.GaveBack = AClock.Now();
-  token.reset();
+  {
+    TWriteToken token(AStore);
+    entry.Got = AClock.Now();
+    FillPass(token);
+    entry.GaveBack = AClock.Now();
+  }
   entry.Released = AClock.Now();
   return entry;
 }
@@ -135,7 +130,7 @@ struct TTrace {
 // thread stamps into a lane of its own, so the harness shares nothing between
 // threads but the store; the joins hand the lanes to the caller.
 inline TTrace RecordFreeRun(int AFills, std::chrono::microseconds AEvery = {}) {
-  auto store = std::make_unique<TTracedStore>();
+  auto store = std::make_unique<TSharedData>();
   const TTraceClock clock;
   std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
   std::atomic<bool> writerDone{false};

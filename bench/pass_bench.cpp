@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/critical_section.h"
 #include "platform/random.h"
 #include "shared/shared_data.h"
 #include "workers/passes.h"
@@ -30,16 +29,14 @@ std::mt19937& ThreadMt19937() {
 
 // The writer's pass.
 void FillWithProgramDraws(TSharedData& AStore) {
-  TWriteToken token;
-  AStore.GetWrite(token);
+  TWriteToken token(AStore);
   FillPass(token);
 }
 
 // The same pass as a plain C++ program would draw: the generator and the
 // distribution are set up once per pass, outside the loop.
 void FillWithMt19937(TSharedData& AStore) {
-  TWriteToken token;
-  AStore.GetWrite(token);
+  TWriteToken token(AStore);
   std::mt19937& generator = ThreadMt19937();
   std::uniform_int_distribution<std::int32_t> draw(kLowestValue, kValueLimit - 1);
   const std::int32_t count = token.GetCount();
@@ -50,16 +47,14 @@ void FillWithMt19937(TSharedData& AStore) {
 
 // A reader's pass.
 void SampleWithProgramDraws(TSharedData& AStore, TReaderData& AData) {
-  TReadToken token;
-  AStore.GetRead(token);
-  const TCriticalSectionGuard section(AData.FDataSection);
+  TReadToken token(AStore);
+  const TReaderSectionGuard section(AData);
   SamplePass(token, AData.FData);
 }
 
 void SampleWithMt19937(TSharedData& AStore, TReaderData& AData) {
-  TReadToken token;
-  AStore.GetRead(token);
-  const TCriticalSectionGuard section(AData.FDataSection);
+  TReadToken token(AStore);
+  const TReaderSectionGuard section(AData);
   std::mt19937& generator = ThreadMt19937();
   const std::int32_t count = token.GetCount();
   std::uniform_int_distribution<std::int32_t> draw(0, count - 1);

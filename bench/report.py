@@ -180,7 +180,7 @@ TARGETS = [
         + f"; floor (two atomic RMWs) "
           f"{fmt_ratio(r.m('BM_TwoAtomicRmw') / r.m('BM_ReadLock<TStdSharedMutex>'))}"),
     Target(
-        "writer wait from `GetWrite` to grant, ten readers back to back, writer woken every 1 ms",
+        "writer wait for the write token, ten readers back to back, writer woken every 1 ms",
         lambda r: r.c(MODE_1MS, "store", "writer_p99_us"),
         lambda r: r.c(MODE_1MS, "glibc_writer_pref", "writer_p99_us"),
         1.0, operator.le,

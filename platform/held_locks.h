@@ -2,49 +2,47 @@
 // checked builds (asserts on) so that a misuse that would hang stops at once
 // with a message naming both locks.
 //
-// The program's lock order, from first taken to last:
+// Each layer that owns an ordered lock describes it with a TLockKind: a rank
+// and a name. A thread may take a lock only while everything it holds ranks
+// strictly lower; here that is all there is to the order. The ranks and names
+// themselves live beside the locks (the store's tokens, a reader's section).
 //
-//   rank 1  a store access token (read or write)
-//   rank 2  a reader's section
-//
-// A thread may take a lock only while everything it holds ranks lower. So a
-// thread holds at most one token, and asks for none while it holds a reader's
-// section. Either misuse can hang: a writer waits for its own thread's read
-// token; with writer preference, a second read token waits behind a writer
-// that waits for the first; a thread that holds a section and asks for a
-// token waits behind a writer, which waits for the reader, which waits for
-// the section.
-//
-// Release builds (NDEBUG) compile every call here to nothing.
+// Call the three functions through RWDEMO_NOTE_LOCK, which drops the call
+// where NDEBUG is defined, so that release builds carry no rank, no name and
+// no branch. The functions are declared and defined in every build, so code
+// built with and without NDEBUG still links and agrees.
 #pragma once
 
 #include <cstdint>
 
 namespace rwdemo {
 
-enum class TLockRank : std::uint8_t { StoreToken = 1, ReaderSection = 2 };
+struct TLockKind {
+  // Locks are taken in increasing rank.
+  std::uint8_t Rank;
+  // A printf format that names one lock of the kind ("a read token",
+  // "reader %d's section"); any %d is given the lock's instance number. It
+  // must stay valid while a lock of the kind is held.
+  const char* Name;
+};
 
-#ifdef NDEBUG
+// Before the wait for the lock: when the thread holds a lock of the same or a
+// later rank, prints "rwdemo: fatal: taking <the lock> while this thread
+// holds <the other>" and aborts.
+void NoteAcquiring(const TLockKind& AKind, std::int32_t AInstance = 0) noexcept;
 
-inline void NoteAcquiring(TLockRank /*ARank*/, const char* /*AWhat*/,
-                          const char* /*AOf*/ = nullptr) noexcept {}
-inline void NoteHeld(TLockRank /*ARank*/, const char* /*AName*/) noexcept {}
-inline void NoteReleased(TLockRank /*ARank*/) noexcept {}
+// Once the lock is taken.
+void NoteHeld(const TLockKind& AKind, std::int32_t AInstance = 0) noexcept;
 
-#else
-
-// Before the wait for a lock of rank ARank: when the thread holds a lock of
-// that rank or a later one, prints "rwdemo: fatal: <AWhat> [<AOf>] while this
-// thread holds <its name>" and aborts.
-void NoteAcquiring(TLockRank ARank, const char* AWhat, const char* AOf = nullptr) noexcept;
-
-// Once the lock is taken. AName ("a read token", "reader 3's section") must
-// stay valid until the matching NoteReleased.
-void NoteHeld(TLockRank ARank, const char* AName) noexcept;
-
-// As the lock is given back: forgets the latest lock of that rank.
-void NoteReleased(TLockRank ARank) noexcept;
-
-#endif
+// As the lock is given back: forgets the latest lock of that kind.
+void NoteReleased(const TLockKind& AKind) noexcept;
 
 }  // namespace rwdemo
+
+// RWDEMO_NOTE_LOCK(NoteHeld(kind, n)): the call in checked builds, nothing
+// where NDEBUG is defined (like assert).
+#ifdef NDEBUG
+#define RWDEMO_NOTE_LOCK(call) static_cast<void>(0)
+#else
+#define RWDEMO_NOTE_LOCK(call) ::rwdemo::call
+#endif

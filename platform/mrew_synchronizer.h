@@ -89,7 +89,8 @@ class RWDEMO_CAPABILITY("mutex") TBasicMultiReadExclusiveWriteSynchronizer {
   void BeginRead() RWDEMO_ACQUIRE_SHARED() {
     std::uint32_t state = FState.load(std::memory_order_relaxed);
     if ((state & kWriter) == 0 &&
-        FState.compare_exchange_weak(state, state + kOneActive, std::memory_order_acquire,
+        FState.compare_exchange_weak(state, state + kOneActive,
+                                     std::memory_order_acquire,  // variant: begin_read_cas_relaxed
                                      std::memory_order_relaxed)) {
       return;
     }
@@ -99,7 +100,8 @@ class RWDEMO_CAPABILITY("mutex") TBasicMultiReadExclusiveWriteSynchronizer {
   // Gives back the calling thread's read access.
   void EndRead() RWDEMO_RELEASE_SHARED() {
     // acq_rel: the last reader out passes every reader's accesses on to the writer.
-    const std::uint32_t before = FState.fetch_sub(kOneActive, std::memory_order_acq_rel);
+    const std::uint32_t before = FState.fetch_sub(
+        kOneActive, std::memory_order_acq_rel);  // variant: end_read_release, end_read_acquire
     assert((before & kActiveMask) != 0 && "EndRead without BeginRead");
     if ((before & kWriter) != 0 && (before & kActiveMask) == kOneActive) {
       WakeDrainedWriter();
@@ -168,9 +170,11 @@ template <typename TSync>
 void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::BeginReadSlow() {
   std::uint32_t state = FState.load(std::memory_order_relaxed);
   for (;;) {
-    if ((state & kWriter) == 0) {
-      if (FState.compare_exchange_weak(state, state + kOneActive, std::memory_order_acquire,
-                                       std::memory_order_relaxed)) {
+    if ((state & kWriter) == 0) {  // variant: reader_joins_past_waiting_writer
+      if (FState.compare_exchange_weak(
+              state, state + kOneActive,
+              std::memory_order_acquire,  // variant: begin_read_slow_cas_relaxed
+              std::memory_order_relaxed)) {
         return;
       }
       continue;
@@ -187,15 +191,16 @@ void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::BeginReadSlow() {
   // Only the EndWrite that admits us flips the phase; the next writer cannot
   // flip it back before we leave, since we count as active from then on.
   while ((current & kPhase) == queuedPhase) {
-    FState.wait(current, std::memory_order_acquire);
-    current = FState.load(std::memory_order_acquire);
+    FState.wait(current, std::memory_order_acquire);   // variant: queued_reader_wait_relaxed
+    current = FState.load(std::memory_order_acquire);  // variant: queued_reader_reload_relaxed
   }
 }
 
 template <typename TSync>
 void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::WakeDrainedWriter() {
-  FDrained.store(1, std::memory_order_release);
-  FDrained.notify_one();
+  FDrained.store(1,
+                 std::memory_order_release);  // variant: drained_store_relaxed, wake_before_store
+  FDrained.notify_one();                      // variant: wake_before_store
 }
 
 template <typename TSync>
@@ -203,12 +208,13 @@ void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::BeginWrite()
     RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   // Held until EndWrite: the lock's own writer queue.
   FWriters.lock();
-  const std::uint32_t before = FState.fetch_or(kWriter, std::memory_order_acq_rel);
+  const std::uint32_t before = FState.fetch_or(
+      kWriter, std::memory_order_acq_rel);  // variant: begin_write_acquire, begin_write_release
   assert((before & kWriter) == 0 && "two writers at once");
-  if ((before & kActiveMask) != 0) {
+  if ((before & kActiveMask) != 0) {  // variant: drain_skipped
     // The last of these readers to leave sets FDrained.
-    while (FDrained.load(std::memory_order_acquire) == 0) {
-      FDrained.wait(0, std::memory_order_acquire);
+    while (FDrained.load(std::memory_order_acquire) == 0) {  // variant: drained_load_relaxed
+      FDrained.wait(0, std::memory_order_acquire);           // variant: drained_wait_relaxed
     }
     FDrained.store(0, std::memory_order_relaxed);
   }
@@ -223,8 +229,10 @@ void TBasicMultiReadExclusiveWriteSynchronizer<TSync>::EndWrite() RWDEMO_NO_THRE
   for (;;) {
     assert((state & kWriter) != 0 && (state & kActiveMask) == 0 && "EndWrite without write access");
     admitted = (state & kWaitingMask) / kOneWaiting;
-    const std::uint32_t next = ((state & kPhase) ^ kPhase) | admitted;
-    if (FState.compare_exchange_weak(state, next, std::memory_order_release,
+    const std::uint32_t next =
+        ((state & kPhase) ^ kPhase) | admitted;  // variant: phase_flip_removed
+    if (FState.compare_exchange_weak(state, next,
+                                     std::memory_order_release,  // variant: end_write_relaxed
                                      std::memory_order_relaxed)) {
       break;
     }

@@ -14,6 +14,8 @@
 #define RWDEMO_SCOPED_CAPABILITY RWDEMO_THREAD_ANNOTATION(scoped_lockable)
 #define RWDEMO_GUARDED_BY(x) RWDEMO_THREAD_ANNOTATION(guarded_by(x))
 #define RWDEMO_REQUIRES(...) RWDEMO_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
+#define RWDEMO_REQUIRES_SHARED(...) \
+  RWDEMO_THREAD_ANNOTATION(requires_shared_capability(__VA_ARGS__))
 #define RWDEMO_ACQUIRE(...) RWDEMO_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define RWDEMO_ACQUIRE_SHARED(...) RWDEMO_THREAD_ANNOTATION(acquire_shared_capability(__VA_ARGS__))
 #define RWDEMO_RELEASE(...) RWDEMO_THREAD_ANNOTATION(release_capability(__VA_ARGS__))

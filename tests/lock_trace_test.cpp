@@ -24,9 +24,12 @@
 
 #include "bench/lock_trace.h"
 #include "platform/latch.h"
+#include "tests/poll_until.h"
 
 namespace rwdemo::bench {
 namespace {
+
+using test::PollUntil;
 
 std::string Name(const TTraceEntry& AEntry) {
   return AEntry.Write ? std::string("Writer") : "Reader#" + std::to_string(AEntry.Lane);
@@ -205,15 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 1, 1}}),
     [](const testing::TestParamInfo<TTraceCase>& AInfo) { return AInfo.param.Name; });
 
-// Polls the lock's state until a thread blocked in it has got there; a test
-// that never gets there hangs, and ctest's timeout fails it.
-template <class TPredicate>
-void PollUntil(TPredicate APredicate) {
-  while (!APredicate()) {
-    std::this_thread::yield();
-  }
-}
-
 constexpr std::int32_t kOthers = kReaderCount - 1;
 
 // The staged scene, once: AHolder holds a read token while the writer asks
@@ -221,7 +215,7 @@ constexpr std::int32_t kOthers = kReaderCount - 1;
 // seen waiting, and the lock is watched until all nine queue behind it (or,
 // on a lock that lets them in, until they are in). Then the holder gives back.
 // Returns whether all nine were seen queued.
-bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t AHolder,
+bool StagedRound(TSharedData& AStore, const TTraceClock& AClock, std::int32_t AHolder,
                  TTrace& ATrace) {
   const auto firstPass = static_cast<std::int32_t>(ATrace.Writes.size());
   std::array<std::vector<TTraceEntry>, kWriterLane + 1> lanes;
@@ -246,7 +240,7 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
         lanes[kWriterLane].push_back(TracedFill(AStore, AClock));
       }
     });
-    PollUntil([&] { return AStore.Lock().IsWriterPending(); });
+    PollUntil([&] { return TSharedDataTestPeer::Lock(AStore).IsWriterPending(); });
     for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
       if (lane == AHolder) {
         continue;
@@ -258,10 +252,12 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
       });
     }
     PollUntil([&] {
-      return AStore.Lock().QueuedReaders() + static_cast<std::uint32_t>(admitted.load()) ==
+      return TSharedDataTestPeer::Lock(AStore).QueuedReaders() +
+                 static_cast<std::uint32_t>(admitted.load()) ==
              static_cast<std::uint32_t>(kOthers);
     });
-    allQueued = AStore.Lock().QueuedReaders() == static_cast<std::uint32_t>(kOthers);
+    allQueued =
+        TSharedDataTestPeer::Lock(AStore).QueuedReaders() == static_cast<std::uint32_t>(kOthers);
     letGo.CountDown();
   }  // joins every thread
   for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
@@ -278,7 +274,7 @@ bool StagedRound(TTracedStore& AStore, const TTraceClock& AClock, std::int32_t A
 }
 
 TEST(LockTraceTest, ReadersAskingBehindAWaitingWriterGetInAsOneBatchBeforeTheNextWriter) {
-  TTracedStore store;
+  TSharedData store;
   const TTraceClock clock;
   TTrace trace;
   constexpr std::int32_t kRounds = 3;

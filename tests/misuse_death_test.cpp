@@ -49,52 +49,54 @@ class TUnstoppedThread final : public TThread {
 
 // A second token, or a token asked for under a reader's section: each would
 // hang (at once, or once a writer comes between), so a checked build stops
-// the thread at the call. Each asks on one thread for what the first holds.
-void GetWriteWhileHoldingARead() {
+// the thread at the request. Each asks on one thread for what the first
+// holds. Clang's analysis refuses the four on one store at compile time; it
+// looks away here so that the run-time check shows.
+void WriteTokenWhileHoldingARead() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   TSharedData store;
-  TReadToken read;
-  store.GetRead(read);
-  TWriteToken write;
-  store.GetWrite(write);
+  const TReadToken read(store);
+  const TWriteToken write(store);
 }
 
-void GetReadWhileHoldingARead() {
+void ReadTokenWhileHoldingARead() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   TSharedData store;
-  TReadToken first;
-  store.GetRead(first);
-  TReadToken second;
-  store.GetRead(second);
+  const TReadToken first(store);
+  const TReadToken second(store);
 }
 
-void GetReadWhileHoldingAWrite() {
+void ReadTokenWhileHoldingAWrite() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   TSharedData store;
-  TWriteToken write;
-  store.GetWrite(write);
-  TReadToken read;
-  store.GetRead(read);
+  const TWriteToken write(store);
+  const TReadToken read(store);
 }
 
-void GetWriteWhileHoldingAWrite() {
+void WriteTokenWhileHoldingAWrite() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   TSharedData store;
-  TWriteToken first;
-  store.GetWrite(first);
-  TWriteToken second;
-  store.GetWrite(second);
+  const TWriteToken first(store);
+  const TWriteToken second(store);
 }
 
-void GetReadWhileInAReadersSection() {
+// Two stores are no way round it: either token may wait behind a writer of
+// its store that waits for the other.
+void WriteTokenOnAnotherStoreWhileHoldingARead() {
+  TSharedData one;
+  TSharedData other;
+  const TReadToken read(one);
+  const TWriteToken write(other);
+}
+
+void ReadTokenWhileInAReadersSection() {
   TSharedData store;
   TReaderData data(3);
-  const TCriticalSectionGuard section(data.FDataSection);
-  TReadToken token;
-  store.GetRead(token);
+  const TReaderSectionGuard section(data);
+  const TReadToken token(store);
 }
 
 void EnterASectionWhileInAnother() {
   TReaderData first(3);
   TReaderData second(4);
-  const TCriticalSectionGuard outer(first.FDataSection);
-  const TCriticalSectionGuard inner(second.FDataSection);
+  const TReaderSectionGuard outer(first);
+  const TReaderSectionGuard inner(second);
 }
 
 // Primitives whose atomics start from values the test sets, to build the lock
@@ -174,10 +176,9 @@ void DestroyTheLockWhileRead() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   lock.reset();
 }
 
-void DestroyTheStoreWhileATokenLives() {
+void DestroyTheStoreWhileATokenLives() RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
   auto store = std::make_unique<TSharedData>();
-  TWriteToken token;
-  store->GetWrite(token);
+  TWriteToken token(*store);
   store.reset();
 }
 
@@ -212,18 +213,21 @@ TEST_P(MisuseDeathTest, DiesWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Misuses, MisuseDeathTest,
-    testing::Values(TMisuse{"GetWriteWhileHoldingARead", GetWriteWhileHoldingARead,
-                            "GetWrite while this thread holds a read token", true},
-                    TMisuse{"GetReadWhileHoldingARead", GetReadWhileHoldingARead,
-                            "GetRead while this thread holds a read token", true},
-                    TMisuse{"GetReadWhileHoldingAWrite", GetReadWhileHoldingAWrite,
-                            "GetRead while this thread holds a write token", true},
-                    TMisuse{"GetWriteWhileHoldingAWrite", GetWriteWhileHoldingAWrite,
-                            "GetWrite while this thread holds a write token", true},
-                    TMisuse{"GetReadWhileInAReadersSection", GetReadWhileInAReadersSection,
-                            "GetRead while this thread holds reader 3's section", true},
+    testing::Values(TMisuse{"WriteTokenWhileHoldingARead", WriteTokenWhileHoldingARead,
+                            "taking a write token while this thread holds a read token", true},
+                    TMisuse{"ReadTokenWhileHoldingARead", ReadTokenWhileHoldingARead,
+                            "taking a read token while this thread holds a read token", true},
+                    TMisuse{"ReadTokenWhileHoldingAWrite", ReadTokenWhileHoldingAWrite,
+                            "taking a read token while this thread holds a write token", true},
+                    TMisuse{"WriteTokenWhileHoldingAWrite", WriteTokenWhileHoldingAWrite,
+                            "taking a write token while this thread holds a write token", true},
+                    TMisuse{"WriteTokenOnAnotherStoreWhileHoldingARead",
+                            WriteTokenOnAnotherStoreWhileHoldingARead,
+                            "taking a write token while this thread holds a read token", true},
+                    TMisuse{"ReadTokenWhileInAReadersSection", ReadTokenWhileInAReadersSection,
+                            "taking a read token while this thread holds reader 3's section", true},
                     TMisuse{"EnterASectionWhileInAnother", EnterASectionWhileInAnother,
-                            "entering reader 4's section while this thread holds reader 3's "
+                            "taking reader 4's section while this thread holds reader 3's "
                             "section",
                             true},
                     TMisuse{"QueueOneReaderTooMany", QueueOneReaderTooMany,

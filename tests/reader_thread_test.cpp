@@ -11,7 +11,6 @@
 
 #include "platform/event.h"
 #include "platform/latch.h"
-#include "tests/stderr_capture.h"
 #include "tests/test_support.h"
 #include "tests/thread_name_reader.h"
 
@@ -24,8 +23,7 @@ using test::TTestOwner;
 TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
   TTestOwner owner;
   {
-    TWriteToken token;
-    owner.Store().GetWrite(token);
+    TWriteToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       token.SetValue(i, 20000.0 + i);  // every value tells its index
     }
@@ -47,8 +45,7 @@ TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
 TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
   TTestOwner owner;
   {
-    TWriteToken token;
-    owner.Store().GetWrite(token);
+    TWriteToken token(owner.Store());
     token.SetValue(0, 1.0);
   }
   TEvent release;
@@ -104,25 +101,6 @@ TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
   }
 }
 
-TEST(ReaderThreadTest, FailedPassEndsTheReaderSaysWhyAndReleasesEverything) {
-  TTestOwner owner;
-  TWorkerSeams seams;
-  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
-  test::TStderrCapture stderrText;
-  TReaderThread failing(owner, 3, seams);
-  failing.WaitFor();  // the body ended by itself
-  EXPECT_EQ(stderrText.Text(), "rwdemo: Reader #3 stopped: pass failed\n");
-  EXPECT_EQ(failing.GetPasses().Get(), 0U);
-  // Neither the store's lock nor the reader's section was left held.
-  TWriteToken token;
-  owner.Store().GetWrite(token);
-  token.reset();
-  Snapshot(failing);
-  // Other readers go on.
-  TReaderThread healthy(owner, 1);
-  healthy.GetPasses().WaitFor(2);
-}
-
 TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   TTestOwner owner;
   constexpr int kReaders = 10;
@@ -143,8 +121,7 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   }
   // This test's writer stamps every value of a fill with the fill's number.
   for (int fill = 1; fill <= kFills; ++fill) {
-    TWriteToken token;
-    owner.Store().GetWrite(token);
+    TWriteToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       token.SetValue(i, fill);
     }

@@ -7,35 +7,32 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
-#include "platform/thread_annotations.h"
+#include "platform/mrew_synchronizer.h"
 #include "test_support.h"
 
 namespace rwdemo {
 namespace {
 
 using test::PollUntil;
-using test::TInspectableStore;
 
 // One call under a token of its own, taken for that call alone.
 double ReadOnce(TSharedData& AStore, std::int32_t AIndex) {
-  TReadToken token;
-  AStore.GetRead(token);
+  TReadToken token(AStore);
   return token.GetValue(AIndex);
 }
 
 void WriteOnce(TSharedData& AStore, std::int32_t AIndex, double AValue) {
-  TWriteToken token;
-  AStore.GetWrite(token);
+  TWriteToken token(AStore);
   token.SetValue(AIndex, AValue);
 }
 
 TEST(SharedDataTest, NewStoreHoldsTenThousandZeros) {
   TSharedData store;
-  TReadToken token;
-  store.GetRead(token);
+  TReadToken token(store);
   ASSERT_EQ(token.GetCount(), 10000);
   for (std::int32_t i = 0; i < token.GetCount(); ++i) {
     ASSERT_EQ(std::bit_cast<std::uint64_t>(token.GetValue(i)), 0U) << "index " << i;
@@ -45,12 +42,10 @@ TEST(SharedDataTest, NewStoreHoldsTenThousandZeros) {
 TEST(SharedDataTest, BothTokenKindsCountTenThousand) {
   TSharedData store;
   {
-    TReadToken token;
-    store.GetRead(token);
+    TReadToken token(store);
     EXPECT_EQ(token.GetCount(), 10000);
   }
-  TWriteToken token;
-  store.GetWrite(token);
+  TWriteToken token(store);
   EXPECT_EQ(token.GetCount(), 10000);
 }
 
@@ -79,7 +74,6 @@ TEST(SharedDataTest, ValuesRoundTripBitForBit) {
 struct TRefusedCall {
   const char* Name;
   std::function<void(TSharedData&)> Call;
-  bool IsLogicError;  // otherwise std::out_of_range
 };
 
 void PrintTo(const TRefusedCall& ACall, std::ostream* AStream) { *AStream << ACall.Name; }
@@ -89,20 +83,14 @@ class SharedDataRefusalTest : public testing::TestWithParam<TRefusedCall> {};
 TEST_P(SharedDataRefusalTest, RefusesAndChangesNothing) {
   TSharedData store;
   {
-    TWriteToken token;
-    store.GetWrite(token);
+    TWriteToken token(store);
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       token.SetValue(i, 7.0);
     }
   }
-  if (GetParam().IsLogicError) {
-    EXPECT_THROW(GetParam().Call(store), std::logic_error);
-  } else {
-    EXPECT_THROW(GetParam().Call(store), std::out_of_range);
-  }
+  EXPECT_THROW(GetParam().Call(store), std::out_of_range);
   // The refusal left the lock free and every value as it was.
-  TWriteToken token;
-  store.GetWrite(token);
+  TWriteToken token(store);
   for (std::int32_t i = 0; i < token.GetCount(); ++i) {
     ASSERT_EQ(token.GetValue(i), 7.0) << "index " << i;
   }
@@ -110,50 +98,38 @@ TEST_P(SharedDataRefusalTest, RefusesAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadCalls, SharedDataRefusalTest,
-    testing::Values(
-        TRefusedCall{"ReadBelowRange", [](TSharedData& s) { (void)ReadOnce(s, -1); }, false},
-        TRefusedCall{"ReadPastEnd", [](TSharedData& s) { (void)ReadOnce(s, 10000); }, false},
-        TRefusedCall{"WriteBelowRange", [](TSharedData& s) { WriteOnce(s, -1, 1.0); }, false},
-        TRefusedCall{"WritePastEnd", [](TSharedData& s) { WriteOnce(s, 10000, 1.0); }, false},
-        // The next two are compile errors under Clang's analysis;
-        // it is told to look away so the run-time check shows.
-        TRefusedCall{"UseAfterReset",
-                     [](TSharedData& s) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-                       TReadToken token;
-                       s.GetRead(token);
-                       token.reset();
-                       (void)token.GetValue(0);
-                     },
-                     true},
-        TRefusedCall{"GetIntoAHandleThatHoldsOne",
-                     [](TSharedData& s) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-                       TReadToken token;
-                       s.GetRead(token);
-                       s.GetRead(token);
-                     },
-                     true}),
+    testing::Values(TRefusedCall{"ReadBelowRange", [](TSharedData& s) { (void)ReadOnce(s, -1); }},
+                    TRefusedCall{"ReadPastEnd", [](TSharedData& s) { (void)ReadOnce(s, 10000); }},
+                    TRefusedCall{"ReadThroughWriteTokenPastEnd",
+                                 [](TSharedData& s) {
+                                   const TWriteToken token(s);
+                                   (void)token.GetValue(10000);
+                                 }},
+                    TRefusedCall{"WriteBelowRange", [](TSharedData& s) { WriteOnce(s, -1, 1.0); }},
+                    TRefusedCall{"WritePastEnd", [](TSharedData& s) { WriteOnce(s, 10000, 1.0); }}),
     [](const testing::TestParamInfo<TRefusedCall>& AInfo) { return AInfo.param.Name; });
 
-TEST(SharedDataTest, ResetGivesTheLockBackBeforeItReturns) {
+TEST(SharedDataTest, ScopeEndGivesTheLockBack) {
   TSharedData store;
-  TReadToken read;
-  store.GetRead(read);
-  EXPECT_TRUE(static_cast<bool>(read));
-  read.reset();
-  EXPECT_FALSE(static_cast<bool>(read));
-  // Same thread: this would deadlock if the read access were still held.
-  TWriteToken write;
-  store.GetWrite(write);
-  write.reset();
-  TReadToken again;
-  store.GetRead(again);
+  const TMultiReadExclusiveWriteSynchronizer& lock = TSharedDataTestPeer::Lock(store);
+  {
+    const TReadToken read(store);
+    EXPECT_EQ(lock.ActiveReaders(), 1U);
+  }
+  EXPECT_EQ(lock.ActiveReaders(), 0U);
+  {
+    const TWriteToken write(store);
+    EXPECT_TRUE(lock.IsWriterPending());
+  }
+  EXPECT_FALSE(lock.IsWriterPending());
+  // Same thread: this would stop or hang if either access were still held.
+  const TReadToken again(store);
 }
 
 TEST(SharedDataTest, FailedPassGivesTheLockBack) {
   TSharedData store;
   auto failingPass = [&] {
-    TWriteToken token;
-    store.GetWrite(token);
+    TWriteToken token(store);
     token.SetValue(0, 1.0);
     throw std::runtime_error("pass failed");
   };
@@ -162,30 +138,29 @@ TEST(SharedDataTest, FailedPassGivesTheLockBack) {
 }
 
 TEST(SharedDataTest, WriteTokenWaitsForReadTokensAndLaterReadersWaitForIt) {
-  TInspectableStore store;
-  TReadToken early;
-  store.GetRead(early);
+  TSharedData store;
+  const TMultiReadExclusiveWriteSynchronizer& lock = TSharedDataTestPeer::Lock(store);
+  std::optional<TReadToken> early;
+  early.emplace(store);
   std::atomic<bool> writerDone{false};
   std::thread writer([&] {
-    TWriteToken token;
-    store.GetWrite(token);
+    TWriteToken token(store);
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       token.SetValue(i, -1000.0);
     }
     writerDone = true;
   });
-  PollUntil([&] { return store.Lock().IsWriterPending(); });
+  PollUntil([&] { return lock.IsWriterPending(); });
 
   double seen = 0.0;
   std::thread lateReader([&] {
-    TReadToken token;
-    store.GetRead(token);
+    TReadToken token(store);
     EXPECT_TRUE(writerDone.load());
     seen = token.GetValue(9999);
   });
-  PollUntil([&] { return store.Lock().QueuedReaders() == 1; });
+  PollUntil([&] { return lock.QueuedReaders() == 1; });
   EXPECT_FALSE(writerDone.load());
-  EXPECT_EQ(early.GetValue(9999), 0.0);
+  EXPECT_EQ(early->GetValue(9999), 0.0);
   early.reset();
 
   writer.join();

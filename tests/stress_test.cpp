@@ -35,7 +35,6 @@
 namespace rwdemo {
 namespace {
 
-using test::TStampedStore;
 using test::TWatchdog;
 
 using TClock = std::chrono::steady_clock;
@@ -103,14 +102,14 @@ TWorkerSeams ReaderSeams(TObservations& AObserved, std::int32_t AIndex) {
   return seams;
 }
 
-TWorkerSeams WriterSeams(TObservations& AObserved, TStampedStore& AStore) {
+TWorkerSeams WriterSeams(TObservations& AObserved, TSharedData& AStore) {
   TWorkerSeams seams;
   seams.BeforeIdle = [&AObserved] { AObserved.WriterWaitStarted = TClock::now(); };
   seams.DuringPass = [&AObserved, &AStore](std::span<const double>) {
     // From the wait for a wake-up to a finished fill: the event, the lock, the fill.
     AObserved.WriterWait.Note(TClock::now() - AObserved.WriterWaitStarted);
     const double fill = AObserved.FillNumber.load(std::memory_order_relaxed) + 1;
-    AStore.Stamp(fill);
+    TSharedDataTestPeer::Stamp(AStore, fill);
     AObserved.FillNumber.store(fill, std::memory_order_relaxed);
   };
   return seams;
@@ -121,16 +120,12 @@ class TObservingFactory : public TWorkerFactory {
  public:
   explicit TObservingFactory(TObservations& AObserved) : FObserved(AObserved) {}
 
-  [[nodiscard]] std::unique_ptr<TSharedData> MakeStore() const override {
-    return std::make_unique<TStampedStore>();
-  }
   [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
                                                           std::int32_t AIndex) const override {
     return std::make_unique<TReaderThread>(AOwner, AIndex, ReaderSeams(FObserved, AIndex));
   }
   [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
-    auto& store = static_cast<TStampedStore&>(AOwner.GetSharedData());
-    return std::make_unique<TWriterThread>(AOwner, WriterSeams(FObserved, store));
+    return std::make_unique<TWriterThread>(AOwner, WriterSeams(FObserved, AOwner.GetSharedData()));
   }
 
  private:

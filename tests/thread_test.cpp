@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <stdexcept>
 #include <system_error>
 
 #include "platform/event.h"
 #include "platform/latch.h"
 #include "tests/failing_thread_starts.h"
-#include "tests/stderr_capture.h"
 
 namespace rwdemo {
 namespace {
@@ -17,7 +15,7 @@ namespace {
 // Records what its body saw; the constructor sets a field before starting.
 class TProbeThread final : public TThread {
  public:
-  enum class TBody { Record, Throw, WaitForStop };
+  enum class TBody { Record, WaitForStop };
 
   explicit TProbeThread(TBody ABody, bool AStopBeforeStart = false)
       : TThread("Probe"), FBody(ABody) {
@@ -53,8 +51,6 @@ class TProbeThread final : public TThread {
     switch (FBody) {
       case TBody::Record:
         break;
-      case TBody::Throw:
-        throw std::runtime_error("body failed");
       case TBody::WaitForStop:
         while (!Terminated()) {
           FWake.WaitFor();
@@ -95,15 +91,6 @@ TEST(ThreadTest, TerminateOnlySetsTheStopRequest) {
   thread.Wake();
   thread.WaitFor();
   EXPECT_TRUE(thread.FRan);
-}
-
-TEST(ThreadTest, ExceptionEndsTheThreadAndSaysSoOnce) {
-  test::TStderrCapture stderrText;
-  TProbeThread thread(TProbeThread::TBody::Throw);
-  thread.WaitFor();
-  EXPECT_TRUE(thread.FRan);
-  thread.WaitFor();  // waiting again returns at once
-  EXPECT_EQ(stderrText.Text(), "rwdemo: Probe stopped: body failed\n");
 }
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {

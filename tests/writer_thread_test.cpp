@@ -8,7 +8,6 @@
 
 #include "platform/event.h"
 #include "platform/latch.h"
-#include "tests/stderr_capture.h"
 #include "tests/test_support.h"
 #include "tests/thread_name_reader.h"
 
@@ -71,8 +70,7 @@ TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   for (std::uint64_t fill = 1; fill <= 10; ++fill) {
     writer.WakeUp();
     writer.GetPasses().WaitFor(fill);
-    TReadToken token;
-    owner.Store().GetRead(token);
+    TReadToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       const double value = token.GetValue(i);
       ASSERT_EQ(value, std::trunc(value)) << "index " << i;
@@ -129,8 +127,7 @@ TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
   // That pass was a whole fill: the store no longer holds only zeros.
-  TReadToken token;
-  owner.Store().GetRead(token);
+  TReadToken token(owner.Store());
   int nonZero = 0;
   for (std::int32_t i = 0; i < token.GetCount(); ++i) {
     nonZero += token.GetValue(i) != 0.0 ? 1 : 0;
@@ -148,23 +145,6 @@ TEST(WriterThreadTest, StoppingDuringAPassGivesNoFurtherPass) {
   gate.Release.SetEvent();
   writer.WaitFor();
   EXPECT_EQ(writer.GetPasses().Get(), 1U);
-}
-
-TEST(WriterThreadTest, FailedPassEndsTheWriterSaysWhyAndReleasesTheLock) {
-  TTestOwner owner;
-  TWorkerSeams seams;
-  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
-  test::TStderrCapture stderrText;
-  TWriterThread writer(owner, seams);
-  writer.WakeUp();
-  writer.WaitFor();
-  EXPECT_EQ(stderrText.Text(), "rwdemo: Writer stopped: pass failed\n");
-  EXPECT_EQ(writer.GetPasses().Get(), 0U);
-  TReadToken token;
-  owner.Store().GetRead(token);  // would hang if the write lock were held
-  writer.WakeUp();               // waking an ended writer is harmless
-  writer.Terminate();
-  writer.WaitFor();
 }
 
 TEST(WriterThreadTest, ThreadIsNamedWriter) {

@@ -4,14 +4,12 @@
 // Each takes the token kind it needs: a fill writes, so it takes a write
 // token; a sample only reads, so it takes a read token. Through the final
 // token classes every GetValue and SetValue is a direct, inlinable call,
-// which keeps the lock's hold time to the loop itself. Each requires its
-// handle held, so Clang's analysis rejects a pass called without a live
-// token.
+// which keeps the lock's hold time to the loop itself. A token always holds
+// its lock, so a pass cannot run without one.
 #pragma once
 
 #include <span>
 
-#include "platform/thread_annotations.h"
 #include "shared/shared_data.h"
 #include "workers/worker_constants.h"
 
@@ -19,10 +17,9 @@ namespace rwdemo {
 
 // Stores a fresh whole number from kLowestValue to kValueLimit - 1 at every
 // index.
-void FillPass(TWriteToken& AToken) RWDEMO_REQUIRES(AToken.Held());
+void FillPass(TWriteToken& AToken);
 
 // Copies the values at kSamplesPerPass randomly drawn indices into ASamples.
-void SamplePass(const TReadToken& AToken, std::span<double, kSamplesPerPass> ASamples)
-    RWDEMO_REQUIRES(AToken.Held());
+void SamplePass(const TReadToken& AToken, std::span<double, kSamplesPerPass> ASamples);
 
 }  // namespace rwdemo

@@ -32,16 +32,14 @@ void TReaderThread::Execute() {
 }
 
 void TReaderThread::ReadData() {
-  TReadToken token;
-  FOwner.GetSharedData().GetRead(token);
   {
-    const TCriticalSectionGuard section(FData.FDataSection);
+    const TReadToken token(FOwner.GetSharedData());
+    const TReaderSectionGuard section(FData);
     SamplePass(token, FData.FData);
     if (FSeams.DuringPass) {
       FSeams.DuringPass(FData.FData);
     }
   }
-  token.reset();
   FPasses.Add();
 }
 

@@ -27,13 +27,13 @@ void TWriterThread::Execute() {
 }
 
 void TWriterThread::WriteData() {
-  TWriteToken token;
-  FOwner.GetSharedData().GetWrite(token);
-  FillPass(token);
-  if (FSeams.DuringPass) {
-    FSeams.DuringPass({});
+  {
+    TWriteToken token(FOwner.GetSharedData());
+    FillPass(token);
+    if (FSeams.DuringPass) {
+      FSeams.DuringPass({});
+    }
   }
-  token.reset();
   FPasses.Add();
 }
 

@@ -29,10 +29,6 @@ class TWriterThread final : public TThread {
   // Stops and waits for the thread first if the owner has not.
   ~TWriterThread() override;
 
-  // Requests the stop and wakes the writer for its last pass. Returns at once.
-  // The inherited Terminate does the same, through WakeForTerminate.
-  void Terminate() noexcept { TThread::Terminate(); }
-
   // Asks for one more fill. Returns at once.
   void WakeUp();
 
@@ -40,6 +36,7 @@ class TWriterThread final : public TThread {
 
  private:
   void Execute() override;
+  // TThread::Terminate's wake-up: the writer leaves its wait for one last pass.
   void WakeForTerminate() noexcept override { FStartEvent.SetEvent(); }
 
   void WriteData();

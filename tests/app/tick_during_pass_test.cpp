@@ -50,7 +50,7 @@ class THoldingFactory : public TWorkerFactory {
   explicit THoldingFactory(TReaderZeroHold& AHold) : FHold(AHold) {}
 
   [[nodiscard]] std::unique_ptr<TSharedData> MakeStore() const override {
-    return std::make_unique<TStampedStore>();
+    return std::make_unique<TSharedData>();
   }
   [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
                                                           std::int32_t AIndex) const override {
@@ -66,10 +66,10 @@ class THoldingFactory : public TWorkerFactory {
     return std::make_unique<TReaderThread>(AOwner, AIndex, seams);
   }
   [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
-    auto* store = &static_cast<TStampedStore&>(AOwner.GetSharedData());
+    auto* store = &AOwner.GetSharedData();
     TWorkerSeams seams;
     seams.DuringPass = [store, fill = 0.0](std::span<const double>) mutable {
-      store->Stamp(++fill);
+      TSharedDataTestPeer::Stamp(*store, ++fill);
     };
     return std::make_unique<TWriterThread>(AOwner, seams);
   }

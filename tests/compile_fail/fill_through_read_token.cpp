@@ -5,8 +5,7 @@
 namespace rwdemo {
 
 void FillUnderReadAccess(TSharedData& AStore) {
-  TReadToken token;
-  AStore.GetRead(token);
+  TReadToken token(AStore);
   FillPass(token);
 }
 

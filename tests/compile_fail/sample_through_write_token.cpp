@@ -10,8 +10,7 @@ namespace rwdemo {
 
 void SampleUnderWriteAccess(TSharedData& AStore) {
   std::array<double, kSamplesPerPass> samples{};
-  TWriteToken token;
-  AStore.GetWrite(token);
+  TWriteToken token(AStore);
   SamplePass(token, samples);
 }
 

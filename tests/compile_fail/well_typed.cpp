@@ -12,15 +12,13 @@ namespace rwdemo {
 double UseBothKinds(TSharedData& AStore) {
   double sum = 0.0;
   {
-    TWriteToken token;
-    AStore.GetWrite(token);
+    TWriteToken token(AStore);
     FillPass(token);
     token.SetValue(0, 1.0);
     sum += token.GetValue(0) + token.GetCount();
   }
   std::array<double, kSamplesPerPass> samples{};
-  TReadToken token;
-  AStore.GetRead(token);
+  TReadToken token(AStore);
   SamplePass(token, samples);
   return sum + token.GetValue(1) + token.GetCount() + samples[0];
 }

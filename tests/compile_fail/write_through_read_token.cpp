@@ -5,8 +5,7 @@
 namespace rwdemo {
 
 void WriteThroughAReadToken(TSharedData& AStore) {
-  TReadToken token;
-  AStore.GetRead(token);
+  TReadToken token(AStore);
   token.SetValue(0, 1.0);
 }
 
