@@ -178,7 +178,8 @@ class TForm1LifecycleTest : public QObject {
 
   // A pass that throws ends only its own worker, which says so on stderr:
   // the write token and the reader's section are given back, the other
-  // readers and the display go on, and the teardown still stops everything.
+  // readers and the display go on, the window tells of each stop once, and
+  // the teardown still stops everything.
   void aFailedPassEndsOnlyItsWorker() {
     std::atomic<bool> oneReaderFailed{false};
     std::string failedReader;  // written before Failed is set
@@ -211,12 +212,19 @@ class TForm1LifecycleTest : public QObject {
         reader.GetPasses().WaitFor(reader.GetPasses().Get() + 1);
       }
     }
+    // The next tick tells of both, once each, in the window; later ones
+    // tell nothing more.
+    const QStringList stops{
+        QStringLiteral("Reader #%1 stopped: pass failed")
+            .arg(QString::fromStdString(failedReader).remove(QStringLiteral("Reader#"))),
+        QStringLiteral("Writer stopped: fill failed")};
     for (std::int32_t tick = 0; tick < kReaderCount; ++tick) {
       DeliverTick(*form);
       QCOMPARE(form->ListBox1.count(), 100);
+      QCOMPARE(errors.Texts(), stops);
     }
     form.reset();
-    QVERIFY2(errors.Texts().isEmpty(), qPrintable(errors.Texts().join(u'\n')));
+    QCOMPARE(errors.Texts(), stops);
   }
 
   // The first reader cannot be started: the error is shown, the window still
