@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -104,6 +105,15 @@ TEST(ThreadTest, ExceptionEndsTheThreadAndSaysSoOnce) {
   EXPECT_TRUE(thread.FRan);
   thread.WaitFor();  // waiting again returns at once
   EXPECT_EQ(stderrText.Text(), "rwdemo: Probe stopped: body failed\n");
+  // The same report, for the owner to show elsewhere.
+  EXPECT_EQ(thread.StopReport(), "Probe stopped: body failed");
+}
+
+TEST(ThreadTest, ABodyThatReturnsLeavesNoStopReport) {
+  TProbeThread thread(TProbeThread::TBody::Record);
+  thread.WaitFor();
+  EXPECT_TRUE(thread.FRan);
+  EXPECT_EQ(thread.StopReport(), std::nullopt);
 }
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {
