@@ -95,6 +95,11 @@ class TStderrHeld {
   const TUniqueFd FSaved{::dup(STDERR_FILENO)};
 };
 
+// The accessibility bridge connects to the desktop's bus the first time
+// anyone asks whether it is active: asked here, while no worker exists, a bus
+// that never answers holds nothing that a close signal could not end at once.
+void ConnectAccessibilityBridge() { [[maybe_unused]] const bool active = QAccessible::isActive(); }
+
 }  // namespace
 
 TToolkit::TToolkit(const TSignalCloser& /*ACloser*/, char* AProgram) : FArgv{AProgram, nullptr} {
@@ -107,10 +112,7 @@ TToolkit::TToolkit(const TSignalCloser& /*ACloser*/, char* AProgram) : FArgv{APr
   QApplication::setApplicationName(QStringLiteral("rwdemo"));
   QApplication::setDesktopFileName(QStringLiteral("io.github.rwdemo.rwdemo"));
   InstallWindowAccessibility();
-  // Asked for its side effect: the accessibility bridge connects to the
-  // desktop's bus now, while no worker exists. Where that never returns, a
-  // close signal still ends the program at once.
-  [[maybe_unused]] const bool active = QAccessible::isActive();
+  ConnectAccessibilityBridge();
 }
 
 }  // namespace rwdemo
