@@ -5,10 +5,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 
 namespace rwdemo {
 
@@ -27,27 +28,24 @@ std::string OpenStandardDescriptors() {
   return {};
 }
 
-// Descriptors open in this process, the listing's own left out; without /proc,
-// the count of 0 to 2.
-long OpenDescriptorCount() {
-  std::error_code error;
-  std::filesystem::directory_iterator entries("/proc/self/fd", error);
-  long count = -1;
-  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    ++count;
+// The free descriptor numbers below ALimit, counted up to kDescriptorsNeeded.
+long FreeDescriptors(long ALimit) {
+  long free = 0;
+  for (int fd = 0; fd < ALimit && free < kDescriptorsNeeded; ++fd) {
+    free += ::fcntl(fd, F_GETFD) == -1 ? 1 : 0;
   }
-  return error || count < 0 ? 3 : count;
+  return free;
 }
 
 }  // namespace
 
-std::string DescriptorShortageMessage(long ALimit, long AOpen) {
-  if (ALimit - AOpen >= kDescriptorsNeeded) {
+std::string DescriptorShortageMessage(long ALimit, long AFree) {
+  if (AFree >= kDescriptorsNeeded) {
     return {};
   }
   return "rwdemo: error: too few file descriptors: the limit is " + std::to_string(ALimit) +
-         " (ulimit -n) and " + std::to_string(AOpen) + " are open; it needs " +
-         std::to_string(kDescriptorsNeeded) + " more";
+         " (ulimit -n) and " + std::to_string(AFree) + " of them are free; it needs " +
+         std::to_string(kDescriptorsNeeded);
 }
 
 std::string SetUpProcess() {
@@ -63,7 +61,8 @@ std::string SetUpProcess() {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
     return {};
   }
-  return DescriptorShortageMessage(static_cast<long>(limit.rlim_cur), OpenDescriptorCount());
+  const auto soft = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, INT_MAX));
+  return DescriptorShortageMessage(soft, FreeDescriptors(soft));
 }
 
 }  // namespace rwdemo

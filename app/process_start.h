@@ -13,10 +13,10 @@ namespace rwdemo {
 // The descriptors the program and its toolkit open at start-up, with room.
 inline constexpr long kDescriptorsNeeded = 32;
 
-// One line naming the limit when fewer than kDescriptorsNeeded more
-// descriptors can be opened (ALimit: the soft limit, AOpen: how many are
-// open), or an empty string.
-std::string DescriptorShortageMessage(long ALimit, long AOpen);
+// One line naming the limit when fewer than kDescriptorsNeeded descriptor
+// numbers are free below it (ALimit: the soft limit, AFree: the free numbers
+// below it), or an empty string.
+std::string DescriptorShortageMessage(long ALimit, long AFree);
 
 // All of the above, first in main, before anything opens a descriptor or
 // starts a thread. Returns one line saying why the program cannot go on

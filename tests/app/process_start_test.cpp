@@ -1,5 +1,6 @@
 // The process's start-up checks: the descriptors the toolkit needs, judged
-// around the boundary, and the line that names the limit.
+// around the boundary, and the line that names the limit. The
+// count of free numbers is the end-to-end row app.start.descriptors-4's.
 #include <QTest>
 #include <string>
 
@@ -13,29 +14,26 @@ class TProcessStartTest : public QObject {
  private slots:
   static void judgesTheFreeDescriptors_data() {
     QTest::addColumn<long>("limit");
-    QTest::addColumn<long>("open");
+    QTest::addColumn<long>("free");
     QTest::addColumn<bool>("shortage");
-    QTest::newRow("31 free") << kDescriptorsNeeded + 2 << 3L << true;
-    QTest::newRow("32 free") << kDescriptorsNeeded + 3 << 3L << false;
-    QTest::newRow("33 free") << kDescriptorsNeeded + 4 << 3L << false;
+    QTest::newRow("31 free") << 1024L << kDescriptorsNeeded - 1 << true;
+    QTest::newRow("32 free") << 1024L << kDescriptorsNeeded << false;
     for (long limit = 4; limit <= 8; ++limit) {
-      QTest::addRow("ulimit -n %ld", limit) << limit << 3L << true;
+      QTest::addRow("ulimit -n %ld", limit) << limit << limit - 3 << true;
     }
-    QTest::newRow("none free") << 64L << 64L << true;
-    QTest::newRow("more open than the limit") << 16L << 20L << true;
-    QTest::newRow("a usual limit") << 1024L << 3L << false;
+    QTest::newRow("none free") << 64L << 0L << true;
   }
   static void judgesTheFreeDescriptors() {
     QFETCH(long, limit);
-    QFETCH(long, open);
+    QFETCH(long, free);
     QFETCH(bool, shortage);
-    QCOMPARE(!DescriptorShortageMessage(limit, open).empty(), shortage);
+    QCOMPARE(!DescriptorShortageMessage(limit, free).empty(), shortage);
   }
 
-  static void theLineNamesTheLimitAndWhatIsOpen() {
-    QCOMPARE(DescriptorShortageMessage(4, 3),
+  static void theLineNamesTheLimitAndWhatIsFree() {
+    QCOMPARE(DescriptorShortageMessage(4, 1),
              std::string("rwdemo: error: too few file descriptors: the limit is 4 (ulimit -n) and "
-                         "3 are open; it needs 32 more"));
+                         "1 of them are free; it needs 32"));
   }
 };
 
