@@ -227,6 +227,37 @@ class TForm1LifecycleTest : public QObject {
     QCOMPARE(errors.Texts(), stops);
   }
 
+  // A worker that stops while a box is up is told once that box is gone, not
+  // dropped by a tick that runs inside the box's loop.
+  void aStopDuringAnOpenBoxIsToldAfterIt() {
+    TSeamedFactory factory;
+    factory.Readers.DuringPass = [](std::span<const double>) {
+      throw std::runtime_error("pass failed");
+    };
+    factory.Writer.DuringPass = [](std::span<const double>) {
+      throw std::runtime_error("fill failed");
+    };
+    QStringList shown;
+    std::unique_ptr<TTestForm1> form;
+    form = std::make_unique<TTestForm1>(factory, [&](const QString& AText) {
+      shown.append(AText);
+      if (shown.size() == 1) {
+        // Inside the first box: the writer stops, and a tick runs.
+        form->Button1Click();
+        form->GetWriter()->WaitFor();
+        DeliverTick(*form);
+      }
+    });
+    for (std::int32_t i = 0; i < kReaderCount; ++i) {
+      form->GetReader(i)->WaitFor();
+    }
+    DeliverTick(*form);
+    QCOMPARE(shown.size(), kReaderCount);
+    DeliverTick(*form);
+    QCOMPARE(shown.size(), kReaderCount + 1);
+    QCOMPARE(shown.back(), QStringLiteral("Writer stopped: fill failed"));
+  }
+
   // The first reader cannot be started: the error is shown, the window still
   // opens, and a click, a tick and the teardown touch nothing missing.
   void afterAFailedFormCreateTheWindowGoesOn() {
