@@ -34,6 +34,9 @@ class TErrorDisplay {
 
   void Show(const QString& AText) noexcept;
 
+  // True while a box is open: a text shown now would be dropped.
+  [[nodiscard]] bool Showing() const noexcept { return FShowing; }
+
  private:
   void ShowText(const char* AText) noexcept;
 

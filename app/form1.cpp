@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <string>
 #include <utility>
 
 #include "app/snapshot.h"
@@ -138,6 +139,13 @@ void TForm1::FormDestroy() { DestroyWorkers(); }
 void TForm1::Button1Click() { WakeWriter(); }
 
 void TForm1::Timer1Timer() {
+  // A worker ended by an error is told once, where the user looks; while a
+  // box is open (its loop runs this tick too), the report waits for the next.
+  if (!FErrors.Showing()) {
+    for (const std::string& report : TakeStopReports()) {
+      FErrors.Show(QString::fromStdString(report));
+    }
+  }
   const std::int32_t shown = FDisplayIndex;
   const TSamples samples = CopySamples(GetReaderData(shown));
 

@@ -8,7 +8,8 @@
 //
 // "Randomize" (Button1Click) only wakes the writer. Once a second the timer
 // (Timer1Timer) shows the next reader's latest samples in the three-column
-// list, cycling 0 to 9.
+// list, cycling 0 to 9; first it shows, once each, the reports of workers
+// whose body has ended by an error since the last tick.
 //
 // An exception that escapes a handler run by the event loop, by construction
 // or by destruction is shown by the error display and the window goes on.

@@ -5,69 +5,64 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 namespace rwdemo {
 
 namespace {
 
-// Descriptors open in this process, counted through /proc; the directory's
-// own descriptor is left out. Without /proc, the count of 0 to 2.
-long OpenDescriptorCount() {
-  std::error_code error;
-  std::filesystem::directory_iterator entries("/proc/self/fd", error);
-  if (error) {
-    return 3;
+// Opens /dev/null on each of 0 to 2 that is closed: the lowest free number is
+// that one, as the lower ones are open by then.
+std::string OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) {
+      return std::string(
+                 "rwdemo: error: cannot open /dev/null for a closed standard descriptor: ") +
+             std::strerror(errno);  // NOLINT(concurrency-mt-unsafe): no other thread yet
+    }
   }
-  long count = 0;
-  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    ++count;
+  return {};
+}
+
+// The free descriptor numbers below ALimit, counted up to kDescriptorsNeeded.
+long FreeDescriptors(long ALimit) {
+  long free = 0;
+  for (int fd = 0; fd < ALimit && free < kDescriptorsNeeded; ++fd) {
+    free += ::fcntl(fd, F_GETFD) == -1 ? 1 : 0;
   }
-  return count - 1;
+  return free;
 }
 
 }  // namespace
 
-bool SetUpProcess() noexcept {
-  bool ok = true;
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) == -1) {
-      // The lowest free number is fd itself: 0 to fd-1 are open by now.
-      const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-      if (opened != fd) {
-        ok = false;
-        if (opened >= 0) {
-          ::close(opened);
-        }
-      }
-    }
+std::string DescriptorShortageMessage(long ALimit, long AFree) {
+  if (AFree >= kDescriptorsNeeded) {
+    return {};
+  }
+  return "rwdemo: error: too few file descriptors: the limit is " + std::to_string(ALimit) +
+         " (ulimit -n) and " + std::to_string(AFree) + " of them are free; it needs " +
+         std::to_string(kDescriptorsNeeded);
+}
+
+std::string SetUpProcess() {
+  if (std::string problem = OpenStandardDescriptors(); !problem.empty()) {
+    return problem;
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
-  // Not thread-safe, and needs not be: no other thread exists yet.
-  ::mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe)
-  return ok;
-}
-
-std::string DescriptorShortageMessage(long ALimit, long AOpen) {
-  if (ALimit - AOpen >= kDescriptorsNeeded) {
-    return {};
-  }
-  return "rwdemo: error: too few file descriptors: the limit is " + std::to_string(ALimit) +
-         " (ulimit -n) and " + std::to_string(AOpen) + " are open; it needs " +
-         std::to_string(kDescriptorsNeeded) + " more";
-}
-
-std::string CurrentDescriptorShortageMessage() {
+  ::mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe): no other thread yet
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
     return {};
   }
-  return DescriptorShortageMessage(static_cast<long>(limit.rlim_cur), OpenDescriptorCount());
+  const auto soft = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, INT_MAX));
+  return DescriptorShortageMessage(soft, FreeDescriptors(soft));
 }
 
 }  // namespace rwdemo

@@ -1,38 +1,26 @@
-// What the process sets up before anything else: its standard descriptors,
-// its treatment of a reader that went away, its memory arenas, and a check
-// that it can open the descriptors the toolkit needs.
-//
-// Started with stdin, stdout or stderr closed, the next descriptor the
-// program opens would take that number: a pipe or the display's socket would
-// then receive whatever the toolkit writes to "stderr". Opened on /dev/null,
-// they stay what they claim to be. A stderr whose reader has gone would kill
-// the program with SIGPIPE at its first warning; ignored, the write fails and
-// its text is dropped. Each thread that allocates would get a malloc arena
-// of its own, 64 MB of address space each; the workers allocate nothing while
-// they run, so one arena serves the whole program, and a limited address space
-// (ulimit -v) holds the eleven workers and the toolkit.
+// What the process sets up before anything else: standard descriptors that
+// are what they claim (a closed one opened on /dev/null, so that no socket
+// takes its number and gets the toolkit's warnings), SIGPIPE ignored (a dead
+// stderr fails a write instead of killing), one malloc arena (a thread's own
+// takes 64 MB of address space; the workers allocate nothing while they run)
+// and a check that the descriptors the toolkit opens at start-up are there.
 #pragma once
 
 #include <string>
 
 namespace rwdemo {
 
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, ignores
-// SIGPIPE and keeps malloc to one arena. Call it first in main, before
-// anything opens a descriptor or starts a thread. Returns false when
-// /dev/null cannot be opened (the descriptors are then left as they are).
-bool SetUpProcess() noexcept;
-
-// The descriptors the program and its toolkit open at start-up, with room to
-// spare: the display's connection, event notifiers, plugins being loaded.
+// The descriptors the program and its toolkit open at start-up, with room.
 inline constexpr long kDescriptorsNeeded = 32;
 
-// One line naming the descriptor limit when fewer than kDescriptorsNeeded
-// more descriptors can be opened (ALimit: the soft limit on descriptors,
-// AOpen: how many are open), or an empty string.
-std::string DescriptorShortageMessage(long ALimit, long AOpen);
+// One line naming the limit when fewer than kDescriptorsNeeded descriptor
+// numbers are free below it (ALimit: the soft limit, AFree: the free numbers
+// below it), or an empty string.
+std::string DescriptorShortageMessage(long ALimit, long AFree);
 
-// The same for this process: its RLIMIT_NOFILE and the descriptors it has open.
-std::string CurrentDescriptorShortageMessage();
+// All of the above, first in main, before anything opens a descriptor or
+// starts a thread. Returns one line saying why the program cannot go on
+// (/dev/null cannot be opened, too few descriptors), or an empty string.
+std::string SetUpProcess();
 
 }  // namespace rwdemo

@@ -1,17 +1,17 @@
 #include "app/signal_closer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/eventfd.h>
 
-#include <QApplication>
-#include <array>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <atomic>
-#include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace rwdemo {
 
@@ -19,16 +19,13 @@ namespace {
 
 // Only lock-free atomics may be touched from a signal handler.
 static_assert(std::atomic<int>::is_always_lock_free);
-static_assert(std::atomic<bool>::is_always_lock_free);
 
-// The pipe end the handler writes to; -1 while no closer is alive.
-std::atomic<int> gSignalWriteFd{-1};
-// Set by the handler, so a signal is known even before the event loop runs.
+// The descriptor the handler wakes the loop with; -1 while no closer lives.
+std::atomic<int> gWakeUpFd{-1};
 std::atomic<bool> gCloseRequested{false};
-// Set while nothing needs stopping: the handler then ends the process itself.
 std::atomic<bool> gEndAtOnce{false};
-// Handlers still running, possibly on another thread; the closer waits for
-// them before it closes the pipe, so no handler writes to a reused descriptor.
+// Handlers still running, maybe on another thread: the closer waits for them
+// before its descriptor goes, so that none writes to a reused number.
 std::atomic<int> gHandlersRunning{0};
 
 extern "C" void OnCloseSignal(int /*signal*/) {
@@ -38,110 +35,85 @@ extern "C" void OnCloseSignal(int /*signal*/) {
   const int savedErrno = errno;
   gHandlersRunning.fetch_add(1);
   gCloseRequested.store(true);
-  if (const int fd = gSignalWriteFd.load(); fd >= 0) {
-    const char byte = 1;
-    // A full pipe already holds a pending close; losing this byte is fine.
-    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  if (const int fd = gWakeUpFd.load(); fd >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
   }
   gHandlersRunning.fetch_sub(1);
   errno = savedErrno;
 }
 
-void InstallHandler(int ASignal, struct sigaction& APrevious) {
+constexpr std::array kCloseSignals{SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+TSignalCloser::TSignalCloser() : FWakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (FWakeUp.Get() < 0) {
+    throw std::system_error(errno, std::generic_category(), "eventfd");
+  }
+  if (int none = -1; !gWakeUpFd.compare_exchange_strong(none, FWakeUp.Get())) {
+    throw std::logic_error("only one TSignalCloser may be alive at a time");
+  }
+  gCloseRequested.store(false);
+  gEndAtOnce.store(true);
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  // Fails only for a signal that cannot be caught, which these three are not.
-  [[maybe_unused]] const int result = ::sigaction(ASignal, &action, &APrevious);
-  assert(result == 0);
-}
-
-}  // namespace
-
-TSignalCloser::TPipe TSignalCloser::MakePipe() {
-  std::array<int, 2> fds{-1, -1};
-  if (::pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::system_error(errno, std::generic_category(), "pipe2");
+  for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+    ::sigaction(kCloseSignals[i], &action, &FPrevious[i]);
   }
-  return TPipe{TUniqueFd(fds[0]), TUniqueFd(fds[1])};
-}
-
-TSignalCloser::TSignalCloser() : FPipe(MakePipe()) {
-  int expected = -1;
-  if (!gSignalWriteFd.compare_exchange_strong(expected, FPipe.WriteEnd.Get())) {
-    throw std::logic_error("only one TSignalCloser may be alive at a time");
-  }
-  gCloseRequested.store(false);
-  gEndAtOnce.store(false);
-  InstallHandler(SIGINT, FPreviousInterrupt);
-  InstallHandler(SIGTERM, FPreviousTerminate);
-  // A closed terminal: the program closes as it would on SIGTERM, unless it
-  // was started to outlive its terminal (nohup ignores SIGHUP for it).
-  InstallHandler(SIGHUP, FPreviousHangUp);
-  if (FPreviousHangUp.sa_handler == SIG_IGN) {
-    ::sigaction(SIGHUP, &FPreviousHangUp, nullptr);
+  // Started to outlive its terminal (nohup), the program keeps doing so.
+  if (FPrevious[2].sa_handler == SIG_IGN) {
+    ::sigaction(SIGHUP, &FPrevious[2], nullptr);
   }
 }
-
-TSignalCloser::TSignalCloser(QWidget& AWindow) : TSignalCloser() { Watch(&AWindow); }
 
 TSignalCloser::~TSignalCloser() {
   gEndAtOnce.store(false);
-  ::sigaction(SIGHUP, &FPreviousHangUp, nullptr);
-  ::sigaction(SIGTERM, &FPreviousTerminate, nullptr);
-  ::sigaction(SIGINT, &FPreviousInterrupt, nullptr);
-  gSignalWriteFd.store(-1);
-  // A handler that started before the store may still hold the old fd.
+  for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+    ::sigaction(kCloseSignals[i], &FPrevious[i], nullptr);
+  }
+  gWakeUpFd.store(-1);
   while (gHandlersRunning.load() != 0) {
     std::this_thread::yield();
   }
 }
 
-void TSignalCloser::Watch(QWidget* AWindow) {
-  if (!FNotifier) {
-    FNotifier = std::make_unique<QSocketNotifier>(FPipe.ReadEnd.Get(), QSocketNotifier::Read);
-    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(),
-                     [this] { Close(); });
+void TSignalCloser::RunWindow(QApplication& /*AApplication*/,
+                              const std::function<std::unique_ptr<QWidget>()>& AMakeWindow) {
+  if (std::exchange(FRan, true)) {
+    throw std::logic_error("RunWindow called twice");
   }
-  if (AWindow != nullptr) {
-    FWindow = AWindow;
-    if (FClosing) {
-      FWindow->close();
+  QPointer<QWidget> window;
+  bool closing = false;
+  const QSocketNotifier notifier(FWakeUp.Get(), QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, &notifier, [&] {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(FWakeUp.Get(), &count, sizeof count);
+    if (std::exchange(closing, true)) {
+      return;
     }
-  }
-}
-
-void TSignalCloser::EndAtOnce(bool AOn) {
-  gEndAtOnce.store(AOn);
-  // A signal that came before the store was only remembered.
-  if (AOn && gCloseRequested.load()) {
-    std::_Exit(EXIT_SUCCESS);
-  }
-}
-
-bool TSignalCloser::CloseRequested() const noexcept { return gCloseRequested.load(); }
-
-void TSignalCloser::Close() {
-  std::array<char, 16> bytes{};
-  while (::read(FPipe.ReadEnd.Get(), bytes.data(), bytes.size()) > 0) {
-  }
-  // One close: a further signal must not disturb the stop under way; shown
-  // again, the window would be closed a second time.
-  if (FClosing) {
-    return;
-  }
-  FClosing = true;
-  // A modal box holds the program in its own loop (at start-up, before the
-  // window is even shown); hiding it ends that loop.
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isModal() && widget->isVisible()) {
-      widget->hide();
+    // A modal box holds the program in its own loop; hiding it ends that loop.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isModal() && widget->isVisible()) {
+        widget->hide();
+      }
     }
+    if (window) {
+      window->close();
+    }
+  });
+  // From here on the window's workers need stopping.
+  gEndAtOnce.store(false);
+  const std::unique_ptr<QWidget> owned = AMakeWindow();
+  window = owned.get();
+  if (!gCloseRequested.load()) {
+    owned->show();
+    QApplication::exec();
   }
-  if (FWindow) {
-    FWindow->close();
-  }
+  // A signal during the teardown still ends a box it shows.
+  window.clear();
 }
 
 }  // namespace rwdemo

@@ -30,15 +30,32 @@ void TThread::Run() noexcept {
   if (Terminated()) {
     return;
   }
-  // A failed body ends its thread; the owner still stops and frees it. One
-  // line, written in one call, so that lines from two threads never mix.
+  // A failed body ends its thread; the owner still stops and frees it.
   try {
     Execute();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "rwdemo: %s stopped: %s\n", FName.c_str(), error.what());
+    ReportStop(error.what());
   } catch (...) {
-    std::fprintf(stderr, "rwdemo: %s stopped: an unknown error\n", FName.c_str());
+    ReportStop("an unknown error");
   }
+}
+
+void TThread::ReportStop(const char* AWhat) noexcept {
+  try {
+    FStopReport = FName + " stopped: " + AWhat;
+    FFailed.store(true, std::memory_order_release);
+  } catch (...) {
+    // No memory for the report: the line below is all there is.
+  }
+  // One line, written in one call, so that lines from two threads never mix.
+  std::fprintf(stderr, "rwdemo: %s stopped: %s\n", FName.c_str(), AWhat);
+}
+
+std::optional<std::string> TThread::StopReport() const {
+  if (!FFailed.load(std::memory_order_acquire)) {
+    return std::nullopt;
+  }
+  return FStopReport;
 }
 
 }  // namespace rwdemo

@@ -9,7 +9,8 @@
 //
 // An exception that escapes Execute() ends the thread and says so once on
 // stderr ("rwdemo: Writer stopped: <what>"); the owner still stops and frees
-// it as usual.
+// it as usual, and may read the same report with StopReport() to show it
+// where a user will see it.
 //
 // Stopping takes three steps, written once in Stop(): request the stop, wake
 // the body if it waits on something, join. Terminate() sets the request and
@@ -25,6 +26,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -63,6 +65,10 @@ class TThread {
     WaitFor();
   }
 
+  // "Writer stopped: <what>" once the body has ended by an error; nothing
+  // while it runs, or when it returned normally. Safe from any thread.
+  [[nodiscard]] std::optional<std::string> StopReport() const;
+
   // The operating-system id of the thread; known once the thread runs.
   [[nodiscard]] TThreadID ThreadID() const noexcept {
     return FThreadID.load(std::memory_order_acquire);
@@ -92,8 +98,13 @@ class TThread {
  private:
   void StartBody();
   void Run() noexcept;
+  void ReportStop(const char* AWhat) noexcept;
 
   const std::string FName;
+  // Written once by the body's thread, before FFailed is set (release);
+  // read only after FFailed was seen set (acquire).
+  std::string FStopReport;
+  std::atomic<bool> FFailed{false};
   std::atomic<bool> FTerminated{false};
   std::atomic<TThreadID> FThreadID{0};
   std::thread FHandle;

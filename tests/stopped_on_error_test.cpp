@@ -8,6 +8,7 @@
 #include <ostream>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "platform/thread.h"
 #include "shared/shared_data.h"
@@ -48,7 +49,8 @@ struct TStopCase {
   const char* Name;
   // Starts a thread whose body ends by an error; workers use AOwner's store.
   std::function<std::unique_ptr<TThread>(TTestOwner& AOwner)> Start;
-  const char* Line;
+  // What it says once on stderr, after "rwdemo: ", and keeps for its owner.
+  const char* Report;
   // What else the ended thread must have left as it should.
   std::function<void(TThread& AThread, TTestOwner& AOwner)> Then;
 };
@@ -63,7 +65,9 @@ TEST_P(StoppedOnErrorTest, SaysWhyOnceAndLeavesNothingHeld) {
   const std::unique_ptr<TThread> thread = GetParam().Start(owner);
   thread->WaitFor();  // the body ended by itself
   thread->WaitFor();  // waiting again returns at once
-  EXPECT_EQ(stderrText.Text(), GetParam().Line);
+  EXPECT_EQ(stderrText.Text(), "rwdemo: " + std::string(GetParam().Report) + "\n");
+  // The same report, kept for the owner to show elsewhere.
+  EXPECT_EQ(thread->StopReport(), GetParam().Report);
   // The store's lock was given back: either token would wait for ever here.
   { const TWriteToken write(owner.Store()); }
   { const TReadToken read(owner.Store()); }
@@ -76,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
     Threads, StoppedOnErrorTest,
     testing::Values(TStopCase{"ThreadBase",
                               [](TTestOwner&) { return std::make_unique<TFailingThread>(); },
-                              "rwdemo: Probe stopped: body failed\n", [](TThread&, TTestOwner&) {}},
+                              "Probe stopped: body failed", [](TThread&, TTestOwner&) {}},
                     TStopCase{"Reader",
                               [](TTestOwner& AOwner) {
                                 return std::make_unique<TReaderThread>(AOwner, 3, FailingPass());
                               },
-                              "rwdemo: Reader #3 stopped: pass failed\n",
+                              "Reader #3 stopped: pass failed",
                               [](TThread& AThread, TTestOwner& AOwner) {
                                 auto& failed = static_cast<TReaderThread&>(AThread);
                                 EXPECT_EQ(failed.GetPasses().Get(), 0U);
@@ -96,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 writer->WakeUp();
                                 return writer;
                               },
-                              "rwdemo: Writer stopped: pass failed\n",
+                              "Writer stopped: pass failed",
                               [](TThread& AThread, TTestOwner&) {
                                 auto& failed = static_cast<TWriterThread&>(AThread);
                                 EXPECT_EQ(failed.GetPasses().Get(), 0U);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <system_error>
 
 #include "platform/event.h"
@@ -91,6 +92,13 @@ TEST(ThreadTest, TerminateOnlySetsTheStopRequest) {
   thread.Wake();
   thread.WaitFor();
   EXPECT_TRUE(thread.FRan);
+}
+
+TEST(ThreadTest, ABodyThatReturnsLeavesNoStopReport) {
+  TProbeThread thread(TProbeThread::TBody::Record);
+  thread.WaitFor();
+  EXPECT_TRUE(thread.FRan);
+  EXPECT_EQ(thread.StopReport(), std::nullopt);
 }
 
 TEST(ThreadTest, FailedStartThrowsSystemError) {

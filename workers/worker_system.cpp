@@ -38,6 +38,7 @@ void TWorkerSystem::CreateWorkers() {
       std::ranges::any_of(FReaders, [](const auto& AReader) { return AReader != nullptr; })) {
     throw std::logic_error("CreateWorkers called while the workers exist");
   }
+  FStopReported = {};
   FData = FFactory.MakeStore();
   for (std::int32_t i = 0; i < kReaderCount; ++i) {
     FReaders[static_cast<std::size_t>(i)] = StartNamed(
@@ -68,6 +69,23 @@ TReaderData& TWorkerSystem::GetReaderData(std::int32_t AIndex) const {
     throw std::logic_error("Reader thread #" + std::to_string(AIndex) + " was not created");
   }
   return reader->GetData();
+}
+
+std::vector<std::string> TWorkerSystem::TakeStopReports() {
+  std::vector<std::string> reports;
+  const auto take = [&reports](const TThread* AWorker, bool& AReported) {
+    if (AWorker != nullptr && !AReported) {
+      if (auto report = AWorker->StopReport()) {
+        reports.push_back(std::move(*report));
+        AReported = true;
+      }
+    }
+  };
+  for (std::size_t i = 0; i < FReaders.size(); ++i) {
+    take(FReaders[i].get(), FStopReported[i]);
+  }
+  take(FWriter.get(), FStopReported.back());
+  return reports;
 }
 
 TReaderThread* TWorkerSystem::GetReader(std::int32_t AIndex) const {

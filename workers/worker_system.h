@@ -20,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "workers/reader_data.h"
 #include "workers/reader_thread.h"
@@ -58,6 +60,11 @@ class TWorkerSystem : public TSharedDataOwner {
   // never created, std::out_of_range for an index outside 0 to 9.
   [[nodiscard]] TReaderData& GetReaderData(std::int32_t AIndex) const;
 
+  // "Reader #3 stopped: <what>" for each worker whose body ended by an error
+  // since the last call, in the order readers 0 to 9, writer: each worker's
+  // report is taken once.
+  [[nodiscard]] std::vector<std::string> TakeStopReports();
+
   // The workers as they stand: null where none exists.
   [[nodiscard]] TReaderThread* GetReader(std::int32_t AIndex) const;
   [[nodiscard]] TWriterThread* GetWriter() const noexcept { return FWriter.get(); }
@@ -66,6 +73,8 @@ class TWorkerSystem : public TSharedDataOwner {
   const TWorkerFactory& FFactory;
   std::array<std::unique_ptr<TReaderThread>, kReaderCount> FReaders;
   std::unique_ptr<TWriterThread> FWriter;
+  // Whether each reader's stop report, and the writer's (last), was taken.
+  std::array<bool, kReaderCount + 1> FStopReported{};
 };
 
 }  // namespace rwdemo

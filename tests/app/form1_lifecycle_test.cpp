@@ -178,7 +178,8 @@ class TForm1LifecycleTest : public QObject {
 
   // A pass that throws ends only its own worker, which says so on stderr:
   // the write token and the reader's section are given back, the other
-  // readers and the display go on, and the teardown still stops everything.
+  // readers and the display go on, the window tells of each stop once, and
+  // the teardown still stops everything.
   void aFailedPassEndsOnlyItsWorker() {
     std::atomic<bool> oneReaderFailed{false};
     std::string failedReader;  // written before Failed is set
@@ -211,12 +212,50 @@ class TForm1LifecycleTest : public QObject {
         reader.GetPasses().WaitFor(reader.GetPasses().Get() + 1);
       }
     }
+    // The next tick tells of both, once each, in the window; later ones
+    // tell nothing more.
+    const QStringList stops{
+        QStringLiteral("Reader #%1 stopped: pass failed")
+            .arg(QString::fromStdString(failedReader).remove(QStringLiteral("Reader#"))),
+        QStringLiteral("Writer stopped: fill failed")};
     for (std::int32_t tick = 0; tick < kReaderCount; ++tick) {
       DeliverTick(*form);
       QCOMPARE(form->ListBox1.count(), 100);
+      QCOMPARE(errors.Texts(), stops);
     }
     form.reset();
-    QVERIFY2(errors.Texts().isEmpty(), qPrintable(errors.Texts().join(u'\n')));
+    QCOMPARE(errors.Texts(), stops);
+  }
+
+  // A worker that stops while a box is up is told once that box is gone, not
+  // dropped by a tick that runs inside the box's loop.
+  void aStopDuringAnOpenBoxIsToldAfterIt() {
+    TSeamedFactory factory;
+    factory.Readers.DuringPass = [](std::span<const double>) {
+      throw std::runtime_error("pass failed");
+    };
+    factory.Writer.DuringPass = [](std::span<const double>) {
+      throw std::runtime_error("fill failed");
+    };
+    QStringList shown;
+    std::unique_ptr<TTestForm1> form;
+    form = std::make_unique<TTestForm1>(factory, [&](const QString& AText) {
+      shown.append(AText);
+      if (shown.size() == 1) {
+        // Inside the first box: the writer stops, and a tick runs.
+        form->Button1Click();
+        form->GetWriter()->WaitFor();
+        DeliverTick(*form);
+      }
+    });
+    for (std::int32_t i = 0; i < kReaderCount; ++i) {
+      form->GetReader(i)->WaitFor();
+    }
+    DeliverTick(*form);
+    QCOMPARE(shown.size(), kReaderCount);
+    DeliverTick(*form);
+    QCOMPARE(shown.size(), kReaderCount + 1);
+    QCOMPARE(shown.back(), QStringLiteral("Writer stopped: fill failed"));
   }
 
   // The first reader cannot be started: the error is shown, the window still

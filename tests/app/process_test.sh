@@ -10,7 +10,6 @@
 #                   server, before its window exists
 #   error-box       SIGTERM while a start-up error box is up (threads limited
 #                   with prlimit --nproc, run as the user nobody)
-#   teardown-twice  SIGTERM, then SIGINT while the first one's teardown runs
 #   SIGHUP          the terminal went away
 #   qt-options      Qt's own options on the command line change nothing
 #   no-display      neither DISPLAY nor WAYLAND_DISPLAY: one line, status 1
@@ -98,51 +97,6 @@ case $mode in
     expect_status_0 "SIGTERM during the start-up error box"
     ;;
 
-  teardown-twice)
-    # The teardown stops the writer first and reader 9 last: with the writer
-    # gone and reader 9 still there, it is under way. Stopped right then, the
-    # program takes the second signal inside its teardown. The look forks
-    # nothing, so that it keeps up with the teardown on a loaded machine; a
-    # teardown that ends between the look and the stop is a missed attempt.
-    scan_threads() {
-      writer_alive=no reader9_alive=no
-      local task name
-      for task in /proc/"$app_pid"/task/*; do
-        read -r name 2>/dev/null <"$task/comm" || continue
-        case $name in
-          Writer) writer_alive=yes ;;
-          'Reader#9') reader9_alive=yes ;;
-        esac
-      done
-    }
-    attempts=30
-    for attempt in $(seq 1 "$attempts"); do
-      start_and_wait_for_window
-      kill -INT "$app_pid"
-      caught=no
-      end=$((EPOCHSECONDS + deadline_s))
-      while kill -0 "$app_pid" 2>/dev/null && [ "$EPOCHSECONDS" -lt "$end" ]; do
-        scan_threads
-        if [ "$writer_alive" = no ]; then
-          if kill -STOP "$app_pid" 2>/dev/null; then
-            scan_threads
-            [ "$reader9_alive" = no ] || caught=yes
-          fi
-          break
-        fi
-      done
-      if [ "$caught" = yes ]; then
-        kill -TERM "$app_pid"
-        kill -CONT "$app_pid"
-        expect_status_0 "SIGINT, then SIGTERM during the teardown (attempt $attempt)"
-        exit 0
-      fi
-      kill -CONT "$app_pid" 2>/dev/null || true
-      expect_status_0 "SIGINT (teardown not caught, trying again)"
-    done
-    fail "the teardown was never caught under way in $attempts attempts"
-    ;;
-
   SIGHUP)
     start_and_wait_for_window
     kill -HUP "$app_pid"
@@ -164,7 +118,8 @@ case $mode in
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$binary" 2>"$work/stderr" || status=$?
     [ "$status" -eq 1 ] || fail "exit status $status without a display (want 1, no core dump)"
     [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
-    grep -q '^rwdemo: error: no display found' "$work/stderr" ||
+    grep -q '^rwdemo: error: cannot open a window (DISPLAY not set, WAYLAND_DISPLAY not set)' \
+      "$work/stderr" ||
       fail "unclear message: $(cat "$work/stderr")"
     echo "no-display: $(cat "$work/stderr")"
     ;;

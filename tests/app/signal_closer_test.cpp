@@ -1,7 +1,9 @@
 // SIGINT, SIGTERM and SIGHUP close the window the way its close box does,
-// also when they come before the window exists or while a box is open.
+// also when they come before the window exists or while a box is open, and
+// end the process at once while nothing needs stopping.
 #include <QCloseEvent>
 #include <QDialog>
+#include <QShowEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -10,7 +12,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "app/signal_closer.h"
@@ -20,22 +23,54 @@ namespace rwdemo::test {
 
 namespace {
 
-// Counts the close requests it gets, as a window's teardown would start.
+// What a window saw, kept beyond its life.
+struct TWindowLog {
+  int Shown = 0;
+  int CloseEvents = 0;
+};
+
+// Counts its showings and close requests; runs AOnShown once shown.
 class TCountingWindow : public QWidget {
  public:
-  int CloseEvents = 0;
+  TCountingWindow(TWindowLog& ALog, std::function<void()> AOnShown)
+      : FLog(ALog), FOnShown(std::move(AOnShown)) {}
 
  protected:
+  void showEvent(QShowEvent* AEvent) override {
+    ++FLog.Shown;
+    QTimer::singleShot(0, this, FOnShown);
+    QWidget::showEvent(AEvent);
+  }
   void closeEvent(QCloseEvent* AEvent) override {
-    ++CloseEvents;
+    ++FLog.CloseEvents;
     QWidget::closeEvent(AEvent);
   }
+
+ private:
+  TWindowLog& FLog;
+  std::function<void()> FOnShown;
 };
+
+QApplication& Application() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 void (*CurrentHandler(int ASignal))(int) {
   struct sigaction current {};
   ::sigaction(ASignal, nullptr, &current);
   return current.sa_handler;
+}
+
+// Runs ABody in a child process and returns its exit status, or -1 when it
+// did not exit by itself.
+int StatusOfChild(const std::function<int()>& ABody) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(ABody());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -52,24 +87,21 @@ class TSignalCloserTest : public QObject {
   }
   void closesTheWindowOnSignal() {
     QFETCH(int, signal);
-    TCountingWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const TSignalCloser closer(window);
-
-    // The handler has run when raise() returns; the close waits for the loop.
-    QVERIFY(std::raise(signal) == 0);
-    QCOMPARE(window.CloseEvents, 0);
-    RWDEMO_TRY_VERIFY(!window.isVisible());
-    QCOMPARE(window.CloseEvents, 1);
+    TWindowLog log;
+    TSignalCloser closer;
+    // Returns only once the window was closed; a hang is a failure.
+    closer.RunWindow(Application(), [&] {
+      return std::make_unique<TCountingWindow>(log, [signal] { std::raise(signal); });
+    });
+    QCOMPARE(log.Shown, 1);
+    QCOMPARE(log.CloseEvents, 1);
   }
 
   void restoresTheHandlersItReplaced() {
-    QWidget window;
     const auto previousInterrupt = CurrentHandler(SIGINT);
     const auto previousTerminate = CurrentHandler(SIGTERM);
     {
-      const TSignalCloser closer(window);
+      const TSignalCloser closer;
       QVERIFY(CurrentHandler(SIGINT) != previousInterrupt);
       QVERIFY(CurrentHandler(SIGTERM) != previousTerminate);
     }
@@ -77,50 +109,32 @@ class TSignalCloserTest : public QObject {
     QVERIFY(CurrentHandler(SIGTERM) == previousTerminate);
   }
 
-  // A signal while the window is being built is remembered, and the window
-  // is closed the moment it is handed over.
-  void remembersASignalThatCameBeforeTheWindow() {
+  // A signal while the window is being built is noted, and the window is
+  // never shown.
+  void aSignalWhileTheWindowIsBuiltMeansItIsNeverShown() {
+    TWindowLog log;
     TSignalCloser closer;
-    closer.Watch();
-    QVERIFY(!closer.CloseRequested());
-    QVERIFY(std::raise(SIGTERM) == 0);
-    QVERIFY(closer.CloseRequested());
-    QCoreApplication::processEvents();
-    TCountingWindow window;
-    window.show();
-    closer.Watch(&window);
-    QCOMPARE(window.CloseEvents, 1);
-    QVERIFY(!window.isVisible());
-  }
-
-  // The stop under way finishes undisturbed: later signals close nothing,
-  // not even the window shown again.
-  void aSecondSignalChangesNothing() {
-    TCountingWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const TSignalCloser closer(window);
-    QVERIFY(std::raise(SIGINT) == 0);
-    RWDEMO_TRY_COMPARE(window.CloseEvents, 1);
-    window.show();
-    QVERIFY(std::raise(SIGTERM) == 0);
-    QVERIFY(std::raise(SIGHUP) == 0);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QCOMPARE(window.CloseEvents, 1);
-    QVERIFY(window.isVisible());
+    closer.RunWindow(Application(), [&] {
+      std::raise(SIGTERM);
+      return std::make_unique<TCountingWindow>(log, [] {});
+    });
+    QCOMPARE(log.Shown, 0);
   }
 
   // A start-up error box holds the program in its own loop before the window
-  // is shown; a signal ends that loop.
+  // exists; a signal ends that loop, and the window is not shown.
   void aSignalEndsAModalBox() {
+    TWindowLog log;
+    int result = -1;
     TSignalCloser closer;
-    closer.Watch();
-    QDialog box;
-    QTimer::singleShot(0, &box, [] { std::raise(SIGTERM); });
-    const int result = box.exec();
+    closer.RunWindow(Application(), [&] {
+      QDialog box;
+      QTimer::singleShot(0, &box, [] { std::raise(SIGTERM); });
+      result = box.exec();
+      return std::make_unique<TCountingWindow>(log, [] {});
+    });
     QCOMPARE(result, int{QDialog::Rejected});
-    QVERIFY(closer.CloseRequested());
+    QCOMPARE(log.Shown, 0);
   }
 
   // Started with nohup, the program outlives its terminal.
@@ -130,51 +144,50 @@ class TSignalCloserTest : public QObject {
     struct sigaction previous {};
     QVERIFY(::sigaction(SIGHUP, &ignore, &previous) == 0);
     {
-      QWidget window;
-      const TSignalCloser closer(window);
+      const TSignalCloser closer;
       QVERIFY(CurrentHandler(SIGHUP) == SIG_IGN);
       QVERIFY(CurrentHandler(SIGTERM) != SIG_IGN);
     }
     QVERIFY(::sigaction(SIGHUP, &previous, nullptr) == 0);
   }
 
-  // Before anything needs stopping, a signal ends the process on the spot
-  // with status 0, from the handler itself: the main thread may be stuck
-  // where no loop runs. Each case runs in a child process, which reports
-  // status 3 if it is still alive afterwards.
-  void endsAtOnceWhileNothingNeedsStopping_data() {
-    QTest::addColumn<bool>("signalFirst");
-    QTest::addColumn<bool>("endAtOnce");
-    QTest::addColumn<int>("status");
-    QTest::newRow("signal while on") << false << true << 0;
-    QTest::newRow("signal remembered, then on") << true << true << 0;
-    QTest::newRow("off: only remembered") << false << false << 3;
-  }
-  void endsAtOnceWhileNothingNeedsStopping() {
-    QFETCH(bool, signalFirst);
-    QFETCH(bool, endAtOnce);
-    QFETCH(int, status);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-      TSignalCloser closer;
-      if (signalFirst) {
-        std::raise(SIGTERM);
-      }
-      closer.EndAtOnce(endAtOnce);
-      std::raise(SIGTERM);
-      ::_exit(closer.CloseRequested() ? 3 : 4);
-    }
-    int childStatus = 0;
-    QCOMPARE(::waitpid(child, &childStatus, 0), child);
-    QVERIFY(WIFEXITED(childStatus));
-    QCOMPARE(WEXITSTATUS(childStatus), status);
+  // Until the window is built, nothing needs stopping: a signal ends the
+  // process on the spot with status 0, from the handler itself, as the main
+  // thread may be stuck where no loop runs. From RunWindow on it is only
+  // noted. Each case runs in a child process, which exits with 3 if it is
+  // still alive afterwards.
+  void endsAtOnceUntilTheWindowIsBuilt() {
+    QCOMPARE(StatusOfChild([] {
+               const TSignalCloser closer;
+               std::raise(SIGTERM);
+               return 3;
+             }),
+             0);
+    QCOMPARE(StatusOfChild([] {
+               TSignalCloser closer;
+               closer.RunWindow(Application(), [] {
+                 std::raise(SIGTERM);
+                 return std::make_unique<QWidget>();
+               });
+               return 3;
+             }),
+             3);
   }
 
   void allowsOnlyOneCloserAtATime() {
-    QWidget window;
-    const TSignalCloser closer(window);
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, TSignalCloser{window});
+    const TSignalCloser closer;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, TSignalCloser{});
+  }
+
+  void runsOneWindowOnly() {
+    TSignalCloser closer;
+    closer.RunWindow(Application(), [] {
+      std::raise(SIGTERM);
+      return std::make_unique<QWidget>();
+    });
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, closer.RunWindow(Application(), [] {
+      return std::make_unique<QWidget>();
+    }));
   }
 };
 

@@ -18,17 +18,22 @@
 # One line on stderr (none where stderr is dead) and the status, no window:
 #   no-server            DISPLAY names a display where no server listens     1
 #   unknown-host         DISPLAY names a host that does not exist            1
+#   server-refuses-client  an X server that wants a cookie, and none given   1
 #   wayland-no-compositor  QT_QPA_PLATFORM=wayland, no compositor            1
-#   descriptors-N        ulimit -n N (4 to 8)                                1
+#   descriptors-N        ulimit -n N (4 in the suite)                        1
 #   stderr-dead-pipe-no-display  stderr a dead pipe and no display           1
+#   no-dev-null          stdin closed and no /dev/null to open on it (needs  1
+#                        root, for a mount namespace of its own)
 #   help, version        usage or version on stdout, no display needed       0
+#   help-descriptors-4   --help under ulimit -n 4                            0
 # Stuck in the toolkit's start-up (its D-Bus thread could not be created), a
 # signal still ends the program with status 0:
 #   stuck-SIGTERM, stuck-SIGINT, stuck-SIGHUP   threads limited with
 #                        prlimit --nproc, run as the user nobody (needs root)
 # Short of address space (ulimit -v 100000), the first thread to fail is
 # Qt's own (stuck as above; Qt 6.4) or a worker (the error box is up; Qt 6.8):
-# either way SIGTERM ends the program with status 0:
+# either way SIGTERM ends the program with status 0. Where the toolkit itself
+# runs short first, the program ends with one line and status 1:
 #   stuck-address-space
 #
 # The waits poll what the program shows through X and /proc until it holds,
@@ -145,13 +150,20 @@ expect_stuck_then_ended_by() {
 
 # Shape 4: started by "$@", the program meets its first failed thread: Qt's
 # (then stuck as in shape 3) or a worker (then the error box is its first
-# window). SIGTERM must end it either way.
+# window). SIGTERM must end it either way. Or the toolkit fails before: one
+# line, status 1.
 expect_stuck_or_box_then_ended() {
   "$@" 2>"$work/stderr" &
   app_pid=$!
   program_error() { grep -q '^rwdemo: error: ' "$work/stderr"; }
   thread_failed() { program_error || qt_thread_failed; }
   wait_until "a thread to fail" thread_failed
+  if exited; then
+    expect_status "the toolkit's failure" 1
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
+    echo "$row: the toolkit failed first: $(cat "$work/stderr")"
+    return
+  fi
   if program_error; then
     box=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") ||
       fail "no error box appeared; stderr: $(cat "$work/stderr")"
@@ -207,20 +219,46 @@ case $row in
     ;;
 
   no-server)
-    expected_status=1 pattern="^rwdemo: error: cannot open X display :$free_display "
+    expected_status=1
+    pattern="^rwdemo: error: cannot open a window \(DISPLAY=:$free_display, .*display :$free_display"
     DISPLAY=:$free_display expect_line "$binary"
     ;;
   unknown-host)
-    expected_status=1 pattern='^rwdemo: error: cannot open X display nohost\.invalid:0 \(unknown host'
+    expected_status=1
+    pattern='^rwdemo: error: cannot open a window \(DISPLAY=nohost\.invalid:0, .*display nohost\.invalid:0'
     DISPLAY=nohost.invalid:0 expect_line "$binary"
     ;;
+  server-refuses-client)
+    # A server that takes only the clients that show its cookie; the program
+    # has none, so the server refuses it during the connection's set-up.
+    xauth -q -f "$work/server.auth" add :0 . "$(mcookie)"
+    : >"$work/no-cookie"
+    mkfifo "$work/refusing-display"
+    Xvfb -displayfd 3 -nolisten tcp -auth "$work/server.auth" 3>"$work/refusing-display" \
+      2>"$work/refusing.log" &
+    on_exit kill $!
+    read -r -t "$deadline_s" refusing <"$work/refusing-display" ||
+      fail "the refusing X server did not start: $(cat "$work/refusing.log")"
+    expected_status=1
+    pattern="^rwdemo: error: cannot open a window \(DISPLAY=:$refusing, .*display :$refusing"
+    DISPLAY=:$refusing XAUTHORITY="$work/no-cookie" expect_line "$binary"
+    ;;
   wayland-no-compositor)
-    expected_status=1 pattern='^rwdemo: error: cannot open Wayland display wayland-0 \(no compositor'
+    expected_status=1
+    pattern='^rwdemo: error: cannot open a window \(DISPLAY not set, WAYLAND_DISPLAY not set\): .*"wayland"'
     expect_line env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland "$binary"
     ;;
   descriptors-[0-9])
     expected_status=1 pattern="^rwdemo: error: too few file descriptors: the limit is ${row#descriptors-} "
     expect_line with_standard_descriptors_only prlimit --nofile="${row#descriptors-}" "$binary"
+    ;;
+  no-dev-null)
+    if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+      echo "SKIP: needs root and mount namespaces to hide /dev/null"
+      exit 77
+    fi
+    expected_status=1 pattern='^rwdemo: error: cannot open /dev/null for a closed standard descriptor'
+    expect_line unshare --mount sh -c 'mount -t tmpfs none /dev && exec "$0" <&-' "$binary"
     ;;
   stderr-dead-pipe-no-display)
     status=0
@@ -229,13 +267,16 @@ case $row in
     [ "$status" -eq 1 ] || fail "exit status $status (want 1)"
     echo "$row: exit status 1"
     ;;
-  help | version)
-    expected_status=0 pattern='^$'
-    env -u DISPLAY -u WAYLAND_DISPLAY "$binary" "--$row" >"$work/stdout" 2>"$work/stderr" ||
-      fail "exit status $? for --$row"
+  help | version | help-descriptors-4)
+    limit=()
+    [ "$row" = help-descriptors-4 ] && limit=(prlimit --nofile=4)
+    (
+      unset DISPLAY WAYLAND_DISPLAY
+      with_standard_descriptors_only "${limit[@]}" "$binary" "--${row%-descriptors-4}"
+    ) >"$work/stdout" 2>"$work/stderr" || fail "exit status $? for $row; stderr: $(cat "$work/stderr")"
     [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
     case $row in
-      help) grep -q '^Usage: rwdemo' "$work/stdout" || fail "no usage: $(cat "$work/stdout")" ;;
+      help*) grep -q '^Usage: rwdemo' "$work/stdout" || fail "no usage: $(cat "$work/stdout")" ;;
       version) grep -qx 'rwdemo [0-9.]*' "$work/stdout" || fail "no version: $(cat "$work/stdout")" ;;
     esac
     echo "$row: $(head -n 1 "$work/stdout")"
