@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "shared/shared_data.h"
 #include "tests/poll_until.h"
@@ -32,15 +33,18 @@ class TTestOwner : public TSharedDataOwner {
 inline TSamples Snapshot(TReaderThread& AReader) { return CopySamples(AReader.GetData()); }
 
 // Makes the program's workers with the seams a test sets: every reader gets a
-// copy of Readers, the writer gets Writer.
+// copy of Readers (or only reader SeamedReader, when set; the others none),
+// the writer gets Writer.
 class TSeamedFactory : public TWorkerFactory {
  public:
   TWorkerSeams Readers;
+  std::optional<std::int32_t> SeamedReader;
   TWorkerSeams Writer;
 
   [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
                                                           std::int32_t AIndex) const override {
-    return std::make_unique<TReaderThread>(AOwner, AIndex, Readers);
+    const bool seamed = !SeamedReader || *SeamedReader == AIndex;
+    return std::make_unique<TReaderThread>(AOwner, AIndex, seamed ? Readers : TWorkerSeams{});
   }
   [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
     return std::make_unique<TWriterThread>(AOwner, Writer);

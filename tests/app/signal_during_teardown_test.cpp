@@ -8,10 +8,12 @@
 #include <memory>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "app/signal_closer.h"
 #include "app_test_support.h"
 #include "platform/event.h"
+#include "tests/test_support.h"
 
 namespace rwdemo::test {
 namespace {
@@ -24,50 +26,44 @@ struct TTeardownHold {
 
 // Reader 9 waits at the top of its first cycle until released; the writer
 // says when its one pass runs, which only its stop asks for here.
-class THoldingFactory : public TWorkerFactory {
- public:
-  explicit THoldingFactory(TTeardownHold& AHold) : FHold(AHold) {}
-
-  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                          std::int32_t AIndex) const override {
-    TWorkerSeams seams;
-    if (AIndex == kReaderCount - 1) {
-      seams.BeforeIdle = [&hold = FHold, held = false]() mutable {
-        if (!std::exchange(held, true)) {
-          hold.ReaderNineHeld.SetEvent();
-          hold.Release.WaitFor();
-        }
-      };
+void HoldReaderNineAndWatchTheWriter(TSeamedFactory& AFactory, TTeardownHold& AHold) {
+  AFactory.SeamedReader = kReaderCount - 1;
+  AFactory.Readers.BeforeIdle = [&AHold, held = false]() mutable {
+    if (!std::exchange(held, true)) {
+      AHold.ReaderNineHeld.SetEvent();
+      AHold.Release.WaitFor();
     }
-    return std::make_unique<TReaderThread>(AOwner, AIndex, seams);
-  }
-  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
-    TWorkerSeams seams;
-    seams.DuringPass = [&hold = FHold](std::span<const double>) { hold.WriterStopping.SetEvent(); };
-    return std::make_unique<TWriterThread>(AOwner, seams);
-  }
+  };
+  AFactory.Writer.DuringPass = [&AHold](std::span<const double>) {
+    AHold.WriterStopping.SetEvent();
+  };
+}
 
- private:
-  TTeardownHold& FHold;
-};
-
-// Counts the window's close events; the first showing sends the first signal.
+// Counts the window's close events. Once the window shows and reader 9 is
+// held (a reader stopped before it ever got there could not be held), the
+// first signal goes, once.
 class TCloseCounter : public QObject {
  public:
-  explicit TCloseCounter(int& ACloses) : FCloses(ACloses) {}
+  TCloseCounter(int& ACloses, TEvent& AReaderNineHeld)
+      : FCloses(ACloses), FReaderNineHeld(AReaderNineHeld) {}
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
     if (AEvent->type() == QEvent::Close) {
       ++FCloses;
-    } else if (AEvent->type() == QEvent::Show) {
-      QTimer::singleShot(0, this, [] { std::raise(SIGINT); });
+    } else if (AEvent->type() == QEvent::Show && !std::exchange(FShown, true)) {
+      QTimer::singleShot(0, this, [&held = FReaderNineHeld] {
+        held.WaitFor();
+        std::raise(SIGINT);
+      });
     }
     return QObject::eventFilter(AWatched, AEvent);
   }
 
  private:
   int& FCloses;
+  TEvent& FReaderNineHeld;
+  bool FShown = false;
 };
 
 }  // namespace
@@ -78,12 +74,12 @@ class TSignalDuringTeardownTest : public QObject {
  private slots:
   static void aSecondSignalDuringTheTeardownChangesNothing() {
     TTeardownHold hold;
-    const THoldingFactory factory(hold);
+    TSeamedFactory factory;
+    HoldReaderNineAndWatchTheWriter(factory, hold);
     int closes = 0;
-    TCloseCounter counter(closes);
+    TCloseCounter counter(closes, hold.ReaderNineHeld);
     // The second signal, once the teardown is under way and cannot end.
     std::thread second([&hold] {
-      hold.ReaderNineHeld.WaitFor();
       hold.WriterStopping.WaitFor();
       std::raise(SIGTERM);
       hold.Release.SetEvent();

@@ -43,15 +43,12 @@ struct TReaderZeroHold {
   TEvent Release;
 };
 
-// A stamped store; the writer stamps each fill with its number, and reader 0
+// The writer stamps each fill with its number, and reader 0
 // runs AHold inside each pass.
 class THoldingFactory : public TWorkerFactory {
  public:
   explicit THoldingFactory(TReaderZeroHold& AHold) : FHold(AHold) {}
 
-  [[nodiscard]] std::unique_ptr<TSharedData> MakeStore() const override {
-    return std::make_unique<TSharedData>();
-  }
   [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
                                                           std::int32_t AIndex) const override {
     TWorkerSeams seams;
