@@ -45,20 +45,21 @@ QFont DesignFont() {
 // desktop's icon theme, and that lookup can crash when memory is short, the
 // moment an error box is most likely.
 void ShowErrorBox(QWidget* AParent, const QString& AText) {
+  // The parts go before the box, in the reverse of this order.
   QDialog box(AParent);
   box.setWindowTitle(QCoreApplication::applicationName());
-  auto* icon = new QLabel(&box);
-  icon->setPixmap(QPixmap(QStringLiteral(":/rwdemo/rwdemo.png")));
-  auto* text = new QLabel(AText, &box);
-  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* ok = new QPushButton(QStringLiteral("OK"), &box);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-  auto* layout = new QGridLayout(&box);
-  layout->addWidget(icon, 0, 0, Qt::AlignTop);
-  layout->addWidget(text, 0, 1);
-  layout->addWidget(ok, 1, 0, 1, 2, Qt::AlignRight);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  QLabel icon(&box);
+  icon.setPixmap(QPixmap(QStringLiteral(":/rwdemo/rwdemo.png")));
+  QLabel text(AText, &box);
+  text.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QPushButton ok(QStringLiteral("OK"), &box);
+  ok.setDefault(true);
+  QObject::connect(&ok, &QPushButton::clicked, &box, &QDialog::accept);
+  QGridLayout layout(&box);
+  layout.addWidget(&icon, 0, 0, Qt::AlignTop);
+  layout.addWidget(&text, 0, 1);
+  layout.addWidget(&ok, 1, 0, 1, 2, Qt::AlignRight);
+  layout.setSizeConstraint(QLayout::SetFixedSize);
   box.exec();
 }
 
