@@ -65,9 +65,10 @@ void ShowErrorBox(QWidget* AParent, const QString& AText) {
 
 }  // namespace
 
-TForm1::TForm1()
-    : TForm1(TWorkerFactory::Default(),
-             [this](const QString& AText) { ShowErrorBox(this, AText); }) {}
+TForm1::TForm1() : TForm1(TWorkerFactory::Default()) {}
+
+TForm1::TForm1(const TWorkerFactory& AFactory)
+    : TForm1(AFactory, [this](const QString& AText) { ShowErrorBox(this, AText); }) {}
 
 TForm1::TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError)
     : TWorkerSystem(AFactory),

@@ -42,6 +42,9 @@ class TForm1 : public QWidget, protected TWorkerSystem {
 
  public:
   TForm1();
+  // The same window, its workers made by AFactory, which must outlive it: the
+  // lab's, which record every pass (the window does not know it).
+  explicit TForm1(const TWorkerFactory& AFactory);
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
   TForm1(TForm1&&) = delete;

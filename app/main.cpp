@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/process_start.h"
 #include "app/signal_closer.h"
 #include "app/toolkit.h"
+#include "experiment/experiment.h"
 #include "platform/random.h"
 
 int main(int argc, char* argv[]) try {
@@ -19,6 +21,10 @@ int main(int argc, char* argv[]) try {
   if (const auto answer = rwdemo::CommandLineAnswer({argv, static_cast<std::size_t>(argc)})) {
     std::fputs(answer->c_str(), stdout);
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
+  // The lab without a window: figures on stdout, no display needed.
+  if (const auto experiment = rwdemo::ExperimentArguments({argv, static_cast<std::size_t>(argc)})) {
+    return rwdemo::RunExperimentCommand(*experiment, std::cout, std::cerr);
   }
   if (const std::string problem = rwdemo::SetUpProcess(); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());

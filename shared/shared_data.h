@@ -14,6 +14,11 @@
 // nothing. A read token has no SetValue, so a write through read access does
 // not compile.
 //
+// Every value is read and written as a relaxed atomic (std::atomic_ref). Under
+// a token that orders nothing and costs what a plain access costs on the
+// machines the program is built for; it is what keeps TUnlockedAccess, which
+// takes no lock at all, free of data races.
+//
 // Clang's thread-safety analysis follows the store's own lock through a
 // token's scope: it refuses a second token on the same store in one scope.
 // Checked builds stop a thread that asks for a second token, on any store, or
@@ -22,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -50,6 +56,7 @@ class TSharedData {
  private:
   friend class TReadToken;
   friend class TWriteToken;
+  friend class TUnlockedAccess;
   // The tests' one way in: they watch the lock and stamp the values.
   friend class TSharedDataTestPeer;
 
@@ -59,6 +66,14 @@ class TSharedData {
       throw std::out_of_range("index outside the store");
     }
     return static_cast<std::size_t>(AIndex);
+  }
+
+  static_assert(std::atomic_ref<double>::is_always_lock_free);
+  [[nodiscard]] double Load(std::int32_t AIndex) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+    return std::atomic_ref<double>(FData[CheckedIndex(AIndex)]).load(std::memory_order_relaxed);
+  }
+  void Store(std::int32_t AIndex, double AValue) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+    std::atomic_ref<double>(FData[CheckedIndex(AIndex)]).store(AValue, std::memory_order_relaxed);
   }
 
   TMultiReadExclusiveWriteSynchronizer FLock;
@@ -88,7 +103,7 @@ class RWDEMO_SCOPED_CAPABILITY TReadToken final {
     // Held since the constructor; the analysis cannot see that through
     // FStore, and checked builds verify it.
     FStore.FLock.AssertReaderHeld();
-    return FStore.FData[TSharedData::CheckedIndex(AIndex)];
+    return FStore.Load(AIndex);
   }
   // The number of values: always 10000.
   [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
@@ -118,7 +133,7 @@ class RWDEMO_SCOPED_CAPABILITY TWriteToken final {
   // As TReadToken's.
   [[nodiscard]] double GetValue(std::int32_t AIndex) const {
     FStore.FLock.AssertWriterHeld();
-    return FStore.FData[TSharedData::CheckedIndex(AIndex)];
+    return FStore.Load(AIndex);
   }
   [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
 
@@ -126,8 +141,26 @@ class RWDEMO_SCOPED_CAPABILITY TWriteToken final {
   // 0 to GetCount() - 1; a refused call changes nothing.
   void SetValue(std::int32_t AIndex, double AValue) {
     FStore.FLock.AssertWriterHeld();
-    FStore.FData[TSharedData::CheckedIndex(AIndex)] = AValue;
+    FStore.Store(AIndex, AValue);
   }
+
+ private:
+  TSharedData& FStore;
+};
+
+// The store's values with no lock at all, for showing what the lock is for: a
+// pass through it may see parts of two fills (a torn pass), though each single
+// access is a relaxed atomic and no access is a data race. The program's own
+// workers never use it; the lab does, when it runs without a lock or under a
+// lock of its own.
+class TUnlockedAccess final {
+ public:
+  explicit TUnlockedAccess(TSharedData& AStore) noexcept : FStore(AStore) {}
+
+  // As the tokens' GetValue, GetCount and SetValue.
+  [[nodiscard]] double GetValue(std::int32_t AIndex) const { return FStore.Load(AIndex); }
+  [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
+  void SetValue(std::int32_t AIndex, double AValue) { FStore.Store(AIndex, AValue); }
 
  private:
   TSharedData& FStore;

@@ -26,6 +26,13 @@ void TReaderThread::Execute() {
     if (FSeams.BeforeIdle) {
       FSeams.BeforeIdle();
     }
+    if (FSeams.Cycle != nullptr) {
+      if (FSeams.Cycle->ReaderIdle(FIndex)) {
+        FSeams.Cycle->ReaderPass(FOwner.GetSharedData(), FData);
+        FPasses.Add();
+      }
+      continue;
+    }
     Sleep(pause);
     ReadData();
   }

@@ -1,5 +1,5 @@
-// TWorkerSeams: how tests pace and watch the workers. The program passes the
-// defaults: a 10 ms pause and no hooks.
+// TWorkerSeams: how tests pace and watch the workers, and how the lab runs
+// them. The program passes the defaults: a 10 ms pause, no hooks, no cycle.
 #pragma once
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <span>
 
 #include "workers/worker_constants.h"
+#include "workers/worker_cycle.h"
 
 namespace rwdemo {
 
@@ -19,6 +20,10 @@ struct TWorkerSeams {
   // Runs on the worker inside each pass, with its token (and a reader's
   // section) held: a reader's fresh samples, or an empty span for the writer.
   std::function<void(std::span<const double>)> DuringPass;
+  // When set, idles and passes go through it in place of the pause, the
+  // wait and the passes above (DuringPass included); it must outlive the
+  // worker.
+  TWorkerCycle* Cycle = nullptr;
 };
 
 }  // namespace rwdemo

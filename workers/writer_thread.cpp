@@ -21,6 +21,13 @@ void TWriterThread::Execute() {
     if (FSeams.BeforeIdle) {
       FSeams.BeforeIdle();
     }
+    if (FSeams.Cycle != nullptr) {
+      if (FSeams.Cycle->WriterIdle(FStartEvent)) {
+        FSeams.Cycle->WriterPass(FOwner.GetSharedData());
+        FPasses.Add();
+      }
+      continue;
+    }
     FStartEvent.WaitFor();
     WriteData();
   }

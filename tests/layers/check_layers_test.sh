@@ -24,6 +24,10 @@ cases=(
   'shared/shared_data.h|#include "workers/reader_data.h"|shared/shared_data.h:[0-9]+: includes "workers/reader_data.h": shared/ may include only platform/, shared/'
   'workers/reader_thread.cpp|  #  include "app/form1.h"|workers/reader_thread.cpp:[0-9]+: includes "app/form1.h": workers/ may include only platform/, shared/, workers/'
   'workers/writer_thread.h|#include <QObject>|workers/writer_thread.h:[0-9]+: includes Qt: workers/ is part of the core'
+  'experiment/lab.cpp|#include "lab/lab_window.h"|experiment/lab.cpp:[0-9]+: includes "lab/lab_window.h": experiment/ may include only platform/, shared/, workers/, experiment/'
+  'experiment/lab.h|#include <QWidget>|experiment/lab.h:[0-9]+: includes Qt: experiment/ is part of the core'
+  'app/form1.cpp|#include "lab/lab_window.h"|app/form1.cpp:[0-9]+: the main window includes the lab'
+  'app/main.cpp|#include "experiment/lab.h"|'
   'app/snapshot.cpp|#include "shared/shared_data.h"|'
   'workers/reader_thread.cpp|#include "shared/shared_data.h"|'
 )
@@ -35,7 +39,7 @@ for entry in "${cases[@]}"; do
   tree="$work/tree"
   rm -rf "$tree"
   mkdir "$tree"
-  cp -r "$source_dir"/{platform,shared,workers,app} "$tree/"
+  cp -r "$source_dir"/{platform,shared,workers,experiment,app} "$tree/"
   echo "$include" >>"$tree/$file"
   status=0
   "$check" "$tree" 2>"$work/out" || status=$?

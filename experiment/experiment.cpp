@@ -1,0 +1,103 @@
+#include "experiment/experiment.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "experiment/lab.h"
+#include "experiment/lab_recorder.h"
+#include "experiment/lab_worker_factory.h"
+#include "experiment/trace_json.h"
+#include "platform/sleep.h"
+#include "workers/worker_system.h"
+
+namespace rwdemo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A whole run's trace is kept up to this many steps (16 bytes each); more
+// are counted as dropped. A live run keeps a little, for nothing.
+constexpr std::size_t kTraceCapacity = std::size_t{1} << 21U;
+constexpr std::size_t kUntracedCapacity = std::size_t{1} << 12U;
+
+// How often the run drains the workers' rings: well before one fills.
+constexpr std::chrono::microseconds kDrainEvery = 10ms;
+
+}  // namespace
+
+int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostream& AOut,
+                         std::ostream& AErr) {
+  auto parsed = ParseExperimentOptions(AArguments);
+  if (const auto* wrong = std::get_if<std::string>(&parsed)) {
+    AErr << "rwdemo: error: " << *wrong << '\n';
+    return 2;
+  }
+  const auto& options = std::get<TExperimentOptions>(parsed);
+
+  std::ofstream trace;
+  if (options.TracePath) {
+    // Opened first, so a run is not wasted on a file that cannot be written.
+    trace.open(*options.TracePath, std::ios::out | std::ios::trunc);
+    if (!trace) {
+      AErr << "rwdemo: error: --trace=" << *options.TracePath
+           << ": cannot write: " << std::strerror(errno) << '\n';
+      return 1;
+    }
+  }
+
+  TLab lab(options.Settings);
+  TLabRecorder recorder(lab, options.TracePath ? TRetention::KeepFirst : TRetention::KeepLatest,
+                        options.TracePath ? kTraceCapacity : kUntracedCapacity);
+  const TLabWorkerFactory factory(lab);
+  TWorkerSystem system(factory);
+  TLabFigures figures;
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  try {
+    system.CreateWorkers();
+    recorder.Restart();
+    start = lab.Now();
+    const std::int64_t due =
+        start + std::chrono::duration_cast<std::chrono::nanoseconds>(options.Duration).count();
+    for (std::int64_t now = start; now < due; now = lab.Now()) {
+      SleepFor(std::min<std::chrono::microseconds>(
+          kDrainEvery,
+          std::chrono::ceil<std::chrono::microseconds>(std::chrono::nanoseconds(due - now))));
+      recorder.Update();
+    }
+    recorder.Update();
+    figures = recorder.Figures();
+    end = lab.Now();
+    // A writer starved under the reader-first lock gets in once the readers
+    // stop, and the workers can end.
+    lab.Quiesce();
+    system.DestroyWorkers();
+    recorder.Update();
+  } catch (const std::system_error& error) {
+    lab.Quiesce();
+    system.DestroyWorkers();
+    AErr << "rwdemo: error: " << error.what() << '\n';
+    return 1;
+  }
+
+  if (options.Json) {
+    AOut << FormatFiguresJson(figures);
+  } else {
+    AOut << DescribeRun(options) << '\n' << FormatFiguresTable(figures);
+  }
+  if (options.TracePath) {
+    WriteTraceJson(trace, recorder.Timeline(), start, end);
+    trace.close();
+    if (!trace) {
+      AErr << "rwdemo: error: --trace=" << *options.TracePath << ": could not write it all\n";
+      return 1;
+    }
+  }
+  return AOut.flush() ? 0 : 1;
+}
+
+}  // namespace rwdemo

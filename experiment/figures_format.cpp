@@ -1,0 +1,59 @@
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "experiment/lab_figures.h"
+
+namespace rwdemo {
+
+namespace {
+
+// AValue with three decimals (a microsecond, for milliseconds) and a point,
+// whatever the C locale says: the window's toolkit sets the user's.
+std::string Decimal(double AValue, int ADecimals = 3) {
+  std::array<char, 64> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), AValue,
+                                    std::chars_format::fixed, ADecimals);
+  return {text.data(), result.ptr};
+}
+
+}  // namespace
+
+std::string FormatFiguresTable(const TLabFigures& AFigures) {
+  std::string table;
+  const auto line = [&table](const char* AName, const std::string& AValue) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%-28s %s\n", AName, AValue.c_str());
+    table += text;
+  };
+  line("reader passes per second", Decimal(AFigures.ReaderPassesPerSecond, 1));
+  if (AFigures.WriterWait) {
+    line("writer wait, median (ms)", Decimal(AFigures.WriterWait->P50Ms));
+    line("writer wait, p99 (ms)", Decimal(AFigures.WriterWait->P99Ms));
+    line("writer wait, longest (ms)", Decimal(AFigures.WriterWait->MaxMs));
+  } else {
+    line("writer wait (ms)", "none: the writer never asked");
+  }
+  line("longest reader wait (ms)", Decimal(AFigures.ReaderWaitMaxMs));
+  line("fills", std::to_string(AFigures.Fills));
+  line("torn passes", std::to_string(AFigures.TornPasses));
+  line("dropped events", std::to_string(AFigures.DroppedEvents));
+  return table;
+}
+
+std::string FormatFiguresJson(const TLabFigures& AFigures) {
+  std::string writerWait = "null";
+  if (AFigures.WriterWait) {
+    writerWait = R"({"p50": )" + Decimal(AFigures.WriterWait->P50Ms) + R"(, "p99": )" +
+                 Decimal(AFigures.WriterWait->P99Ms) + R"(, "max": )" +
+                 Decimal(AFigures.WriterWait->MaxMs) + "}";
+  }
+  return R"({"reader_passes_per_s": )" + Decimal(AFigures.ReaderPassesPerSecond, 1) +
+         R"(, "writer_wait_ms": )" + writerWait + R"(, "reader_wait_max_ms": )" +
+         Decimal(AFigures.ReaderWaitMaxMs) + R"(, "fills": )" + std::to_string(AFigures.Fills) +
+         R"(, "torn_passes": )" + std::to_string(AFigures.TornPasses) + R"(, "dropped_events": )" +
+         std::to_string(AFigures.DroppedEvents) + "}\n";
+}
+
+}  // namespace rwdemo

@@ -1,0 +1,134 @@
+// TLab: runs the workers' passes under a chosen lock and load, and records
+// every step of every pass, for the lab window and the experiment.
+//
+// The workers get the lab as their cycle (TLabWorkerFactory): readers pause
+// and pass, the writer fills, as the settings say. Every fill stamps its
+// number beside each value it writes, and every reader reads the stamps with
+// its samples, so a pass that sees more than one fill is counted as torn.
+//
+// Recording: each worker pushes its steps into a ring of its own (lock-free,
+// 8192 events of 16 bytes, 128 KiB per worker, 1.4 MiB for all eleven). The
+// pass never waits on it and never allocates: a full ring drops the step and
+// counts it. One consumer thread drains the rings (Drain). Counts that the
+// figures need (passes, fills, torn passes, the longest wait) are kept in
+// atomics as well, so a dropped step never changes a figure.
+//
+// A program that runs without the lab records nothing and pays nothing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <vector>
+
+#include "experiment/lab_settings.h"
+#include "experiment/trace_event.h"
+#include "platform/mrew_synchronizer.h"
+#include "platform/spsc_ring.h"
+#include "workers/worker_cycle.h"
+
+namespace rwdemo {
+
+// The lock as the recorded steps show it, for the states diagram.
+struct TLockSnapshot {
+  std::int32_t ReadersInside = 0;
+  std::int32_t ReadersWaiting = 0;
+  bool WriterWaiting = false;
+  bool WriterInside = false;
+};
+
+// Totals since the lab began; each only grows.
+struct TLabTotals {
+  std::uint64_t ReaderPasses = 0;
+  std::uint64_t Fills = 0;
+  std::uint64_t TornPasses = 0;
+  std::uint64_t DroppedEvents = 0;
+};
+
+class TLab final : public TWorkerCycle {
+ public:
+  static constexpr std::size_t kRingCapacity = 8192;
+  using TRing = TSpscRing<TTraceEvent, kRingCapacity>;
+
+  explicit TLab(const TLabSettings& ASettings = {});
+  TLab(const TLab&) = delete;
+  TLab& operator=(const TLab&) = delete;
+  TLab(TLab&&) = delete;
+  TLab& operator=(TLab&&) = delete;
+  // Destroy it only after the workers that use it have ended.
+  ~TLab();
+
+  // Changes the load at once. A change of lock waits until no pass is inside
+  // any lock, so that no pass begins under one lock and meets a pass under
+  // another: at most one hold and one fill. Any thread but a worker's.
+  void Apply(const TLabSettings& ASettings);
+  [[nodiscard]] TLabSettings Settings() const;
+
+  // Readers stop making passes and the writer fills only when woken: used
+  // at the end of a run, so that a writer starved under the reader-first
+  // lock gets in and the workers can stop.
+  void Quiesce() noexcept;
+
+  // Nanoseconds since the lab began, on the clock the steps are stamped with.
+  [[nodiscard]] std::int64_t Now() const noexcept;
+
+  // The consumer's side, one thread at a time: appends every recorded step
+  // to AEvents, lane by lane, each lane in its order.
+  void Drain(std::vector<TTraceEvent>& AEvents);
+
+  [[nodiscard]] TLabTotals Totals() const noexcept;
+  [[nodiscard]] TLockSnapshot Snapshot() const noexcept;
+  // When the worker on ALane asked for the lock it now waits for, or -1.
+  [[nodiscard]] std::int64_t OpenAskTime(std::int32_t ALane) const noexcept;
+  // The longest a reader waited to be let in since the last call; takes it.
+  [[nodiscard]] std::int64_t TakeLongestReaderWait() noexcept;
+
+  // TWorkerCycle.
+  bool ReaderIdle(std::int32_t AIndex) override;
+  void ReaderPass(TSharedData& AStore, TReaderData& AData) override;
+  bool WriterIdle(TEvent& AWakeUp) override;
+  void WriterPass(TSharedData& AStore) override;
+
+ private:
+  struct TLane;
+
+  void Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AArg = 0) noexcept;
+  // Ask and In, with the waiting counts and the longest wait kept.
+  void Asking(std::int32_t ALane) noexcept;
+  void LetIn(std::int32_t ALane) noexcept;
+
+  const std::chrono::steady_clock::time_point FEpoch;
+  const std::unique_ptr<TLane[]> FLanes;
+  // Each value's fill number, beside the store: written with the value under
+  // the writer's lock, read with the sample.
+  const std::unique_ptr<std::atomic<std::uint32_t>[]> FStamps;
+
+  // Held shared by every pass, exclusively by a change of lock.
+  TMultiReadExclusiveWriteSynchronizer FGate;
+  std::atomic<TLockChoice> FLock;
+  std::shared_mutex FReaderFirst;
+
+  std::atomic<std::int32_t> FReaders;
+  std::atomic<std::int64_t> FPauseMicroseconds;
+  std::atomic<std::int64_t> FHoldMicroseconds;
+  // 0: only when woken.
+  std::atomic<std::int64_t> FFillEveryMilliseconds;
+  std::atomic<bool> FQuiesced{false};
+
+  std::atomic<std::int32_t> FReadersInside{0};
+  std::atomic<std::int32_t> FReadersWaiting{0};
+  std::atomic<bool> FWriterWaiting{false};
+  std::atomic<bool> FWriterInside{false};
+  std::atomic<std::int64_t> FLongestReaderWait{0};
+  std::atomic<std::uint64_t> FReaderPasses{0};
+  std::atomic<std::uint64_t> FTornPasses{0};
+  std::atomic<std::uint64_t> FFills{0};
+
+  // The writer's own: the number of its last fill and when it began.
+  std::uint32_t FFillNumber = 0;
+  std::int64_t FLastFillStart = 0;
+};
+
+}  // namespace rwdemo

@@ -1,0 +1,57 @@
+// The load and the lock of a lab run: what the lab window's controls and the
+// experiment's options set.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "workers/worker_constants.h"
+
+namespace rwdemo {
+
+// The lock the passes take.
+enum class TLockChoice : std::uint8_t {
+  // The program's own lock, through the store's tokens.
+  WriterFirst,
+  // std::shared_mutex, which on glibc is pthread's default rwlock: it lets
+  // readers in while any reader is inside, so a steady stream of readers
+  // keeps a writer out.
+  ReaderFirst,
+  // None at all: a fill may land in the middle of a reader's pass.
+  None,
+};
+
+inline constexpr std::array<TLockChoice, 3> kLockChoices{
+    TLockChoice::WriterFirst, TLockChoice::ReaderFirst, TLockChoice::None};
+
+// "writer-first", "reader-first", "none": the names the command line takes.
+[[nodiscard]] std::string_view LockName(TLockChoice AChoice) noexcept;
+[[nodiscard]] std::optional<TLockChoice> LockFromName(std::string_view AName) noexcept;
+
+struct TLabSettings {
+  TLockChoice Lock = TLockChoice::WriterFirst;
+  // Readers 0 to Readers - 1 make passes; the others stay idle.
+  std::int32_t Readers = kReaderCount;
+  // Each reader's pause before a pass.
+  std::chrono::microseconds Pause = kReaderPause;
+  // Spent in the middle of every pass, reader's and writer's, with the lock
+  // held: half the work, the hold, the other half.
+  std::chrono::microseconds Hold{0};
+  // The writer fills this often, and at every wake-up ("Randomize"); with
+  // none, only when woken.
+  std::optional<std::chrono::milliseconds> FillEvery = std::chrono::milliseconds(100);
+
+  friend bool operator==(const TLabSettings&, const TLabSettings&) = default;
+};
+
+// The limits the controls and the options keep to.
+inline constexpr std::int32_t kMinReaders = 1;
+inline constexpr std::chrono::microseconds kMaxPause = std::chrono::seconds(1);
+inline constexpr std::chrono::microseconds kMaxHold = std::chrono::milliseconds(50);
+inline constexpr std::chrono::milliseconds kMinFillEvery{1};
+inline constexpr std::chrono::milliseconds kMaxFillEvery{10000};
+
+}  // namespace rwdemo
