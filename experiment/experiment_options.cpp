@@ -65,13 +65,15 @@ std::variant<TExperimentOptions, std::string> ParseExperimentOptions(
     const auto wrong = [argument](std::string_view AWhy) {
       return std::string(argument) + ": " + std::string(AWhy);
     };
+    const bool takesValue = name == "--lock" || name == "--readers" || name == "--pause-ms" ||
+                            name == "--hold-ms" || name == "--fill-every-ms" ||
+                            name == "--seconds" || name == "--trace";
     if (name == "--json" && equals == std::string_view::npos) {
       options.Json = true;
-    } else if (equals == std::string_view::npos ||
-               (name != "--lock" && name != "--readers" && name != "--pause-ms" &&
-                name != "--hold-ms" && name != "--fill-every-ms" && name != "--seconds" &&
-                name != "--trace")) {
-      return std::string(argument) + ": unknown option (see rwdemo --help)";
+    } else if (!takesValue) {
+      return wrong("unknown option (see rwdemo --help)");
+    } else if (equals == std::string_view::npos) {
+      return wrong("needs a value, as in " + std::string(name) + "=...");
     } else if (name == "--lock") {
       const auto lock = LockFromName(value);
       if (!lock) {

@@ -33,6 +33,8 @@ struct TStretch {
   std::int64_t End = 0;
   // Inside: the fill's number for the writer, 1 for a torn reader pass.
   std::uint32_t Arg = 0;
+
+  friend bool operator==(const TStretch&, const TStretch&) = default;
 };
 
 // Lane From left (gave the lock back) at Time, which let lane To in; To was
@@ -42,6 +44,8 @@ struct TLetInLink {
   std::int32_t To = 0;
   std::int64_t Time = 0;
   std::int64_t Arrive = 0;
+
+  friend bool operator==(const TLetInLink&, const TLetInLink&) = default;
 };
 
 enum class TRetention : std::uint8_t { KeepLatest, KeepFirst };

@@ -1,0 +1,202 @@
+// The three locks under a load that keeps readers overlapping, judged from
+// the order of the recorded steps and from the counts, never from how long
+// anything took.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "experiment/lab.h"
+#include "experiment/lab_recorder.h"
+#include "experiment/lab_worker_factory.h"
+#include "tests/poll_until.h"
+#include "workers/worker_system.h"
+
+namespace rwdemo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Reader entries that count as "many" while the writer waits: ten times more
+// than the readers there are, so no single batch can make them.
+constexpr std::int32_t kManyEntries = 10 * kReaderCount;
+
+TLabSettings Load(TLockChoice ALock, std::chrono::microseconds AHold = 5ms,
+                  std::int32_t AReaders = kReaderCount, std::chrono::microseconds APause = 0us) {
+  TLabSettings settings;
+  settings.Lock = ALock;
+  settings.Readers = AReaders;
+  settings.Pause = APause;
+  settings.Hold = AHold;
+  settings.FillEvery = 10ms;
+  return settings;
+}
+
+// A lab over the program's own workers, recording every step.
+class LabRun {
+ public:
+  explicit LabRun(const TLabSettings& ASettings)
+      : FLab(ASettings), FRecorder(FLab, TRetention::KeepFirst, std::size_t{1} << 22U) {
+    FSystem.CreateWorkers();
+  }
+  LabRun(const LabRun&) = delete;
+  LabRun& operator=(const LabRun&) = delete;
+  LabRun(LabRun&&) = delete;
+  LabRun& operator=(LabRun&&) = delete;
+  ~LabRun() {
+    // A writer starved by the readers gets in once they stop.
+    FLab.Quiesce();
+    FSystem.DestroyWorkers();
+  }
+
+  // Drains the rings until APredicate holds on what was recorded.
+  void RecordUntil(const std::function<bool()>& APredicate) {
+    test::PollUntil([&] {
+      FRecorder.Update();
+      return APredicate();
+    });
+  }
+
+  [[nodiscard]] const TTimeline& Timeline() const { return FRecorder.Timeline(); }
+  [[nodiscard]] TLab& Lab() { return FLab; }
+  [[nodiscard]] const TLabRecorder& Recorder() const { return FRecorder; }
+
+ private:
+  TLab FLab;
+  TLabRecorder FRecorder;
+  TLabWorkerFactory FFactory{FLab};
+  TWorkerSystem FSystem{FFactory};
+};
+
+// Reader ALane's entries after AFrom and before ATo.
+std::int32_t EntriesBetween(const TTimeline& ATimeline, std::int32_t ALane, std::int64_t AFrom,
+                            std::int64_t ATo) {
+  std::int32_t entries = 0;
+  for (const TTraceEvent& step : ATimeline.Steps(ALane)) {
+    entries += step.Step == TTraceStep::In && step.Time > AFrom && step.Time < ATo ? 1 : 0;
+  }
+  return entries;
+}
+
+struct TWriterWait {
+  std::int64_t Asked = 0;
+  // INT64_MAX while the writer still waits.
+  std::int64_t LetIn = INT64_MAX;
+};
+
+std::vector<TWriterWait> WriterWaits(const TTimeline& ATimeline) {
+  std::vector<TWriterWait> waits;
+  for (const TTraceEvent& step : ATimeline.Steps(kWriterLane)) {
+    if (step.Step == TTraceStep::Ask) {
+      waits.push_back({step.Time});
+    } else if (step.Step == TTraceStep::In && !waits.empty()) {
+      waits.back().LetIn = step.Time;
+    }
+  }
+  return waits;
+}
+
+std::int32_t AllEntriesDuring(const TTimeline& ATimeline, const TWriterWait& AWait) {
+  std::int32_t entries = 0;
+  for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+    entries += EntriesBetween(ATimeline, lane, AWait.Asked, AWait.LetIn);
+  }
+  return entries;
+}
+
+// The first wait of the writer's during which readers got in kManyEntries
+// times, open or closed.
+std::optional<TWriterWait> LongWait(const TTimeline& ATimeline) {
+  for (const TWriterWait& wait : WriterWaits(ATimeline)) {
+    if (AllEntriesDuring(ATimeline, wait) >= kManyEntries) {
+      return wait;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(LabLocksTest, TheReaderFirstLockKeepsTheWriterWaitingWhileReadersComeAndGo) {
+  LabRun run(Load(TLockChoice::ReaderFirst));
+  std::optional<TWriterWait> starved;
+  // Until a wait shows it, or enough fills show that none will.
+  run.RecordUntil([&] {
+    starved = LongWait(run.Timeline());
+    return starved || run.Lab().Totals().Fills >= 50;
+  });
+  ASSERT_TRUE(starved) << run.Lab().Totals().Fills << " fills and no wait behind " << kManyEntries
+                       << " reader entries";
+  // The figures count the wait, open or not, at no less than what the steps
+  // show of it.
+  const TLabFigures figures = run.Recorder().Figures();
+  ASSERT_TRUE(figures.WriterWait);
+  std::int64_t lastEntry = starved->Asked;
+  for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+    for (const TTraceEvent& step : run.Timeline().Steps(lane)) {
+      if (step.Step == TTraceStep::In && step.Time < starved->LetIn) {
+        lastEntry = std::max(lastEntry, step.Time);
+      }
+    }
+  }
+  EXPECT_GE(figures.WriterWait->MaxMs, static_cast<double>(lastEntry - starved->Asked) / 1e6);
+}
+
+// With the program's lock, a reader that finds the writer waiting queues
+// behind it: while the writer waits, each reader gets in at most once, in
+// the batch that was inside or on its way in when the writer asked.
+TEST(LabLocksTest, TheProgramsLockLetsTheWriterInBehindAtMostOneBatch) {
+  LabRun run(Load(TLockChoice::WriterFirst));
+  // Until ten fills, or a wait that shows readers getting past the writer.
+  run.RecordUntil(
+      [&] { return run.Lab().Totals().Fills >= 10 || LongWait(run.Timeline()).has_value(); });
+  // Every wait, the open one too.
+  for (const TWriterWait& wait : WriterWaits(run.Timeline())) {
+    for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+      EXPECT_LE(EntriesBetween(run.Timeline(), lane, wait.Asked, wait.LetIn), 1)
+          << "reader " << lane << " during the wait from " << wait.Asked << " ns";
+    }
+  }
+}
+
+struct TTearingCase {
+  const char* Name;
+  TLabSettings Settings;
+  bool Tears;
+};
+
+class LabTearingTest : public testing::TestWithParam<TTearingCase> {};
+
+// A fill lands in the middle of a pass only without a lock.
+TEST_P(LabTearingTest, PassesAreTornOnlyWithoutALock) {
+  LabRun run(GetParam().Settings);
+  if (GetParam().Tears) {
+    // Within a few fills.
+    run.RecordUntil(
+        [&] { return run.Lab().Totals().TornPasses >= 1 || run.Lab().Totals().Fills >= 20; });
+    EXPECT_GE(run.Lab().Totals().TornPasses, 1U) << "no torn pass in 20 fills";
+  } else {
+    run.RecordUntil([&] { return run.Lab().Totals().Fills >= 10; });
+    EXPECT_EQ(run.Lab().Totals().TornPasses, 0U);
+  }
+  // Each torn pass is marked on its lane's steps as well.
+  std::uint64_t marked = 0;
+  for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+    for (const TTraceEvent& step : run.Timeline().Steps(lane)) {
+      marked += step.Step == TTraceStep::Out && step.Arg == 1 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(marked > 0, GetParam().Tears);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LabTearingTest,
+    testing::Values(TTearingCase{"none", Load(TLockChoice::None, 2ms), true},
+                    TTearingCase{"writer_first", Load(TLockChoice::WriterFirst, 2ms), false},
+                    // Two readers with a pause, so that the writer gets in.
+                    TTearingCase{"reader_first", Load(TLockChoice::ReaderFirst, 2ms, 2, 1ms),
+                                 false}),
+    [](const testing::TestParamInfo<TTearingCase>& AInfo) { return AInfo.param.Name; });
+
+}  // namespace
+}  // namespace rwdemo
