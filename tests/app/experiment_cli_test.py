@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""rwdemo --experiment as a script would use it: the figures as JSON, the
+table, the trace file, and the one-line refusals. No display is needed.
+
+    experiment_cli_test.py RWDEMO
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+BINARY = sys.argv[1]
+# Neither display: the experiment must not need one.
+ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+failures = []
+
+
+def run(*args):
+    return subprocess.run([BINARY, "--experiment", *args], env=ENV, capture_output=True,
+                          text=True, timeout=120)
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def figures_as_json():
+    result = run("--seconds=0.3", "--readers=3", "--pause-ms=1", "--fill-every-ms=20", "--json")
+    check(result.returncode == 0, f"--json: status {result.returncode}, stderr {result.stderr!r}")
+    check(result.stderr == "", f"--json: stderr {result.stderr!r}")
+    figures = json.loads(result.stdout)
+    check(set(figures) == {"reader_passes_per_s", "writer_wait_ms", "reader_wait_max_ms",
+                           "fills", "torn_passes", "dropped_events"},
+          f"--json keys: {sorted(figures)}")
+    check(set(figures["writer_wait_ms"]) == {"p50", "p99", "max"},
+          f"writer_wait_ms: {figures['writer_wait_ms']}")
+    wait = figures["writer_wait_ms"]
+    check(0 <= wait["p50"] <= wait["p99"] <= wait["max"], f"writer waits out of order: {wait}")
+    check(figures["fills"] >= 1 and figures["reader_passes_per_s"] > 0, f"no work: {figures}")
+    check(figures["torn_passes"] == 0, f"torn passes under the program's lock: {figures}")
+
+
+def figures_as_table():
+    result = run("--seconds=0.2")
+    check(result.returncode == 0, f"table: status {result.returncode}")
+    lines = result.stdout.splitlines()
+    check(lines[0] == "lock writer-first, 10 readers, pause 10 ms, hold 0 ms, a fill every "
+          "100 ms, 0.2 s", f"table head: {lines[0]!r}")
+    names = [line[:28].strip() for line in lines[1:]]
+    check(names == ["reader passes per second", "writer wait, median (ms)",
+                    "writer wait, p99 (ms)", "writer wait, longest (ms)",
+                    "longest reader wait (ms)", "fills", "torn passes", "dropped events"],
+          f"table rows: {names}")
+
+
+def trace_file():
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "trace.json")
+        result = run("--seconds=0.3", "--pause-ms=0", "--hold-ms=1", "--fill-every-ms=20",
+                     f"--trace={path}")
+        check(result.returncode == 0, f"trace: status {result.returncode} {result.stderr!r}")
+        with open(path, encoding="utf-8") as file:
+            events = json.load(file)["traceEvents"]
+    names = {e["tid"]: e["args"]["name"] for e in events if e.get("name") == "thread_name"}
+    check(sorted(names.values()) == sorted([f"Reader#{i}" for i in range(10)] + ["Writer"]),
+          f"tracks: {sorted(names.values())}")
+    for tid, name in names.items():
+        slices = [e for e in events if e["ph"] == "X" and e["tid"] == tid]
+        check(slices, f"no slice on {name}'s track")
+        check(all(e["dur"] >= 0 for e in slices), f"a slice of negative length on {name}")
+    writer = next(tid for tid, name in names.items() if name == "Writer")
+    check(any(e["ph"] == "X" and e["tid"] == writer and e["name"].startswith("writing fill ")
+              for e in events), "no fill on the writer's track")
+    starts = {e["id"] for e in events if e["ph"] == "s"}
+    finishes = {e["id"] for e in events if e["ph"] == "f"}
+    check(starts and starts == finishes, "let-in arrows without both ends")
+
+
+def refusals():
+    # argument, status, what the one line on stderr must contain
+    for args, status, text in [
+        (["--readers=11"], 2, "--readers=11: the readers must be a whole number from 1 to 10"),
+        (["--lock=fair", "--json"], 2, "--lock=fair: the lock must be"),
+        (["--colour=red"], 2, "--colour=red: unknown option"),
+        (["--seconds=0.1", "--trace=/nonexistent/dir/trace.json"], 1,
+         "--trace=/nonexistent/dir/trace.json: cannot write"),
+    ]:
+        result = run(*args)
+        check(result.returncode == status, f"{args}: status {result.returncode}, not {status}")
+        check(result.stdout == "", f"{args}: stdout {result.stdout!r}")
+        lines = result.stderr.splitlines()
+        check(len(lines) == 1 and lines[0].startswith("rwdemo: error: ") and text in lines[0],
+              f"{args}: stderr {result.stderr!r}")
+
+
+figures_as_json()
+figures_as_table()
+trace_file()
+refusals()
+sys.exit(1 if failures else 0)
