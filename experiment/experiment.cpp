@@ -38,11 +38,12 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
   }
   const auto& options = std::get<TExperimentOptions>(parsed);
 
-  std::ofstream trace;
   if (options.TracePath) {
-    // Opened first, so a run is not wasted on a file that cannot be written.
-    trace.open(*options.TracePath, std::ios::out | std::ios::trunc);
-    if (!trace) {
+    // Tried first, so a run is not wasted on a file that cannot be written;
+    // opened for appending, so an earlier trace there is kept until the run
+    // has a new one to put in its place.
+    const std::ofstream probe(*options.TracePath, std::ios::out | std::ios::app);
+    if (!probe) {
       AErr << "rwdemo: error: --trace=" << *options.TracePath
            << ": cannot write: " << std::strerror(errno) << '\n';
       return 1;
@@ -90,6 +91,7 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
     AOut << DescribeRun(options) << '\n' << FormatFiguresTable(figures);
   }
   if (options.TracePath) {
+    std::ofstream trace(*options.TracePath, std::ios::out | std::ios::trunc);
     WriteTraceJson(trace, recorder.Timeline(), start, end);
     trace.close();
     if (!trace) {
