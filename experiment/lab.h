@@ -20,11 +20,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
 #include <vector>
 
 #include "experiment/lab_settings.h"
 #include "experiment/trace_event.h"
+#include "platform/library_rwlock.h"
 #include "platform/mrew_synchronizer.h"
 #include "platform/spsc_ring.h"
 #include "workers/worker_cycle.h"
@@ -108,7 +108,7 @@ class TLab final : public TWorkerCycle {
   // Held shared by every pass, exclusively by a change of lock.
   TMultiReadExclusiveWriteSynchronizer FGate;
   std::atomic<TLockChoice> FLock;
-  std::shared_mutex FReaderFirst;
+  TLibraryRwLock FReaderFirst;
 
   std::atomic<std::int32_t> FReaders;
   std::atomic<std::int64_t> FPauseMicroseconds;

@@ -16,9 +16,9 @@ namespace rwdemo {
 enum class TLockChoice : std::uint8_t {
   // The program's own lock, through the store's tokens.
   WriterFirst,
-  // std::shared_mutex, which on glibc is pthread's default rwlock: it lets
-  // readers in while any reader is inside, so a steady stream of readers
-  // keeps a writer out.
+  // The system library's std::shared_mutex (platform/library_rwlock.h): on
+  // Linux it lets readers in while any reader is inside, so a steady stream
+  // of readers keeps a writer out.
   ReaderFirst,
   // None at all: a fill may land in the middle of a reader's pass.
   None,

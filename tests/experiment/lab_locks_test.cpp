@@ -11,6 +11,7 @@
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
 #include "experiment/lab_worker_factory.h"
+#include "platform/library_rwlock.h"
 #include "tests/poll_until.h"
 #include "workers/worker_system.h"
 
@@ -45,10 +46,14 @@ class LabRun {
   LabRun& operator=(const LabRun&) = delete;
   LabRun(LabRun&&) = delete;
   LabRun& operator=(LabRun&&) = delete;
-  ~LabRun() {
-    // A writer starved by the readers gets in once they stop.
+  ~LabRun() { Finish(); }
+
+  // Stops the workers and takes in their last steps. A writer starved by the
+  // readers gets in once they stop.
+  void Finish() {
     FLab.Quiesce();
     FSystem.DestroyWorkers();
+    FRecorder.Update();
   }
 
   // Drains the rings until APredicate holds on what was recorded.
@@ -118,6 +123,9 @@ std::optional<TWriterWait> LongWait(const TTimeline& ATimeline) {
 }
 
 TEST(LabLocksTest, TheReaderFirstLockKeepsTheWriterWaitingWhileReadersComeAndGo) {
+  if (!LibraryRwLockPrefersReaders()) {
+    GTEST_SKIP() << "this system's std::shared_mutex holds readers back behind a waiting writer";
+  }
   LabRun run(Load(TLockChoice::ReaderFirst));
   std::optional<TWriterWait> starved;
   // Until a wait shows it, or enough fills show that none will.
@@ -174,19 +182,23 @@ TEST_P(LabTearingTest, PassesAreTornOnlyWithoutALock) {
     // Within a few fills.
     run.RecordUntil(
         [&] { return run.Lab().Totals().TornPasses >= 1 || run.Lab().Totals().Fills >= 20; });
-    EXPECT_GE(run.Lab().Totals().TornPasses, 1U) << "no torn pass in 20 fills";
+    EXPECT_GE(run.Lab().Totals().TornPasses, 1U)
+        << "no torn pass in " << run.Lab().Totals().Fills << " fills and "
+        << run.Lab().Totals().ReaderPasses << " reader passes";
   } else {
     run.RecordUntil([&] { return run.Lab().Totals().Fills >= 10; });
     EXPECT_EQ(run.Lab().Totals().TornPasses, 0U);
   }
   // Each torn pass is marked on its lane's steps as well.
+  run.Finish();
   std::uint64_t marked = 0;
   for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
     for (const TTraceEvent& step : run.Timeline().Steps(lane)) {
       marked += step.Step == TTraceStep::Out && step.Arg == 1 ? 1 : 0;
     }
   }
-  EXPECT_EQ(marked > 0, GetParam().Tears);
+  EXPECT_EQ(marked, run.Lab().Totals().TornPasses);
+  EXPECT_EQ(run.Lab().Totals().TornPasses > 0, GetParam().Tears);
 }
 
 INSTANTIATE_TEST_SUITE_P(
