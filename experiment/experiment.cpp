@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -45,7 +44,8 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
     const std::ofstream probe(*options.TracePath, std::ios::out | std::ios::app);
     if (!probe) {
       AErr << "rwdemo: error: --trace=" << *options.TracePath
-           << ": cannot write: " << std::strerror(errno) << '\n';
+           << ": cannot write: " << std::error_code(errno, std::generic_category()).message()
+           << '\n';
       return 1;
     }
   }

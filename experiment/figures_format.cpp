@@ -23,9 +23,9 @@ std::string Decimal(double AValue, int ADecimals = 3) {
 std::string FormatFiguresTable(const TLabFigures& AFigures) {
   std::string table;
   const auto line = [&table](const char* AName, const std::string& AValue) {
-    char text[128];
-    std::snprintf(text, sizeof text, "%-28s %s\n", AName, AValue.c_str());
-    table += text;
+    std::array<char, 128> text{};
+    std::snprintf(text.data(), text.size(), "%-28s %s\n", AName, AValue.c_str());
+    table += text.data();
   };
   line("reader passes per second", Decimal(AFigures.ReaderPassesPerSecond, 1));
   if (AFigures.WriterWait) {

@@ -48,8 +48,8 @@ struct TLab::TLane {
 
 TLab::TLab(const TLabSettings& ASettings)
     : FEpoch(std::chrono::steady_clock::now()),
-      FLanes(std::make_unique<TLane[]>(kLaneCount)),
-      FStamps(std::make_unique<std::atomic<std::uint32_t>[]>(TSharedData::kCount)),
+      FLanes(std::make_unique<std::array<TLane, kLaneCount>>()),
+      FStamps(std::make_unique<std::array<std::atomic<std::uint32_t>, TSharedData::kCount>>()),
       FLock(ASettings.Lock),
       FReaders(ASettings.Readers),
       FPauseMicroseconds(ASettings.Pause.count()),
@@ -57,6 +57,10 @@ TLab::TLab(const TLabSettings& ASettings)
       FFillEveryMilliseconds(ASettings.FillEvery ? ASettings.FillEvery->count() : 0) {}
 
 TLab::~TLab() = default;
+
+TLab::TLane& TLab::Lane(std::int32_t ALane) const noexcept {
+  return (*FLanes)[static_cast<std::size_t>(ALane)];
+}
 
 void TLab::Apply(const TLabSettings& ASettings) {
   FReaders.store(std::clamp(ASettings.Readers, kMinReaders, kReaderCount),
@@ -97,7 +101,7 @@ std::int64_t TLab::Now() const noexcept {
 
 void TLab::Drain(std::vector<TTraceEvent>& AEvents) {
   for (std::int32_t lane = 0; lane < kLaneCount; ++lane) {
-    TRing& ring = FLanes[static_cast<std::size_t>(lane)].Ring;
+    TRing& ring = Lane(lane).Ring;
     while (const auto event = ring.Pop()) {
       AEvents.push_back(*event);
     }
@@ -110,7 +114,7 @@ TLabTotals TLab::Totals() const noexcept {
   totals.Fills = FFills.load(std::memory_order_relaxed);
   totals.TornPasses = FTornPasses.load(std::memory_order_relaxed);
   for (std::int32_t lane = 0; lane < kLaneCount; ++lane) {
-    totals.DroppedEvents += FLanes[static_cast<std::size_t>(lane)].Ring.Dropped();
+    totals.DroppedEvents += Lane(lane).Ring.Dropped();
   }
   return totals;
 }
@@ -123,7 +127,7 @@ TLockSnapshot TLab::Snapshot() const noexcept {
 }
 
 std::int64_t TLab::OpenAskTime(std::int32_t ALane) const noexcept {
-  return FLanes[static_cast<std::size_t>(ALane)].AskTime.load(std::memory_order_relaxed);
+  return Lane(ALane).AskTime.load(std::memory_order_relaxed);
 }
 
 std::int64_t TLab::TakeLongestReaderWait() noexcept {
@@ -131,15 +135,13 @@ std::int64_t TLab::TakeLongestReaderWait() noexcept {
 }
 
 void TLab::Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AArg) noexcept {
-  FLanes[static_cast<std::size_t>(ALane)].Ring.Push(
-      {Now(), AArg, static_cast<std::uint8_t>(ALane), AStep});
+  Lane(ALane).Ring.Push({Now(), AArg, static_cast<std::uint8_t>(ALane), AStep});
 }
 
 void TLab::Asking(std::int32_t ALane) noexcept {
   const std::int64_t now = Now();
-  FLanes[static_cast<std::size_t>(ALane)].AskTime.store(now, std::memory_order_relaxed);
-  FLanes[static_cast<std::size_t>(ALane)].Ring.Push(
-      {now, 0, static_cast<std::uint8_t>(ALane), TTraceStep::Ask});
+  Lane(ALane).AskTime.store(now, std::memory_order_relaxed);
+  Lane(ALane).Ring.Push({now, 0, static_cast<std::uint8_t>(ALane), TTraceStep::Ask});
   if (ALane == kWriterLane) {
     FWriterWaiting.store(true, std::memory_order_relaxed);
   } else {
@@ -149,7 +151,7 @@ void TLab::Asking(std::int32_t ALane) noexcept {
 
 void TLab::LetIn(std::int32_t ALane) noexcept {
   const std::int64_t now = Now();
-  TLane& lane = FLanes[static_cast<std::size_t>(ALane)];
+  TLane& lane = Lane(ALane);
   const std::int64_t asked = lane.AskTime.exchange(-1, std::memory_order_relaxed);
   lane.Ring.Push({now, ALane == kWriterLane ? FFillNumber : 0, static_cast<std::uint8_t>(ALane),
                   TTraceStep::In});
@@ -191,7 +193,7 @@ void TLab::ReaderPass(TSharedData& AStore, TReaderData& AData) {
       const std::int32_t index = draws.Range(0, AAccess.GetCount());
       samples[i] = AAccess.GetValue(index);
       const std::uint32_t stamp =
-          FStamps[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+          (*FStamps)[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
       first = i == 0 ? stamp : first;
       torn = torn || stamp != first;
     }
@@ -253,7 +255,7 @@ void TLab::WriterPass(TSharedData& AStore) {
         SleepFor(hold);
       }
       AAccess.SetValue(i, static_cast<double>(draws.Range(kLowestValue, kValueLimit)));
-      FStamps[static_cast<std::size_t>(i)].store(FFillNumber, std::memory_order_relaxed);
+      (*FStamps)[static_cast<std::size_t>(i)].store(FFillNumber, std::memory_order_relaxed);
     }
     FFills.fetch_add(1, std::memory_order_relaxed);
     FWriterInside.store(false, std::memory_order_relaxed);

@@ -16,6 +16,7 @@
 // A program that runs without the lab records nothing and pays nothing.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "platform/library_rwlock.h"
 #include "platform/mrew_synchronizer.h"
 #include "platform/spsc_ring.h"
+#include "shared/shared_data.h"
 #include "workers/worker_cycle.h"
 
 namespace rwdemo {
@@ -93,6 +95,7 @@ class TLab final : public TWorkerCycle {
 
  private:
   struct TLane;
+  [[nodiscard]] TLane& Lane(std::int32_t ALane) const noexcept;
 
   void Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AArg = 0) noexcept;
   // Ask and In, with the waiting counts and the longest wait kept.
@@ -100,10 +103,10 @@ class TLab final : public TWorkerCycle {
   void LetIn(std::int32_t ALane) noexcept;
 
   const std::chrono::steady_clock::time_point FEpoch;
-  const std::unique_ptr<TLane[]> FLanes;
+  const std::unique_ptr<std::array<TLane, kLaneCount>> FLanes;
   // Each value's fill number, beside the store: written with the value under
   // the writer's lock, read with the sample.
-  const std::unique_ptr<std::atomic<std::uint32_t>[]> FStamps;
+  const std::unique_ptr<std::array<std::atomic<std::uint32_t>, TSharedData::kCount>> FStamps;
 
   // Held shared by every pass, exclusively by a change of lock.
   TMultiReadExclusiveWriteSynchronizer FGate;

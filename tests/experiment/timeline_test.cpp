@@ -64,7 +64,7 @@ TEST(TimelineTest, AnOpenWaitRunsToTheEndAndAGapStaysBlank) {
 
 TEST(TimelineTest, AFullTimelineKeepsTheFirstOrTheLatestSteps) {
   // A capacity of two steps per lane.
-  const std::size_t capacity = 2 * kLaneCount;
+  const std::size_t capacity = std::size_t{2} * kLaneCount;
   const std::vector steps{Step(1, 3, TTraceStep::Ask), Step(2, 3, TTraceStep::In),
                           Step(3, 3, TTraceStep::Out)};
   TTimeline first(TRetention::KeepFirst, capacity);
