@@ -9,12 +9,17 @@
 // batch of readers that saw it waiting and were let in when it ended is
 // drawn, from a little before it asked to a little after its batch left.
 //
-// Writes OUT_DIR/timeline.dat (one block per kind of span: waiting, reading,
-// waiting and reading in the batch, the batch's admissions, writer waiting,
-// writing; one line per span: lane, start,
-// end, in microseconds from the window's start), OUT_DIR/timeline.env (the
-// window's marks for the plot) and prints the figures of every pass.
+// Every lane is drawn without a gap from its thread's first stamp to its
+// last: asking and waiting, let in but not yet running, holding the token,
+// giving it back, and the time between passes. Only a thread that has not
+// started or has already ended leaves its lane blank.
+//
+// Writes OUT_DIR/timeline.dat (one block per kind of span, in the order of
+// TSpanKind; one line per span: lane, start, end, in microseconds from the
+// window's start), OUT_DIR/timeline.env (the window's marks for the plot) and
+// prints the figures of every pass.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,23 +43,45 @@ struct TOptions {
 
 // What one writer pass looked like from the trace.
 struct TPassFigures {
-  std::int32_t InsideWhenAsked = 0;       // readers holding a token when the writer asked
+  // Readers that may have been inside when the writer asked: let in before
+  // the writer got in (so before it asked, since an asking writer bars new
+  // readers) and not yet released when it asked. The stamps bound the ask
+  // and each release only from one side, so this is an upper bound; it
+  // counts readers let in but not yet running, which the writer waits for
+  // just the same. One per lane: a reader's next pass can only have got in
+  // before the writer's ask if the pass before it had left.
+  std::int32_t InsideWhenAsked = 0;
   std::vector<const TTraceEntry*> Batch;  // saw it waiting, let in when it ended
 };
 
 TPassFigures Figures(const TTrace& ATrace, std::size_t APass) {
   const TTraceEntry& write = ATrace.Writes[APass];
   TPassFigures figures;
+  std::array<bool, kReaderCount> inside{};
   for (const TTraceEntry& read : ATrace.Reads) {
-    if (read.Got <= write.Asked && read.GaveBack >= write.Asked) {
-      ++figures.InsideWhenAsked;
+    if (read.Got < write.Got && read.Released > write.Asked) {
+      inside[static_cast<std::size_t>(read.Lane)] = true;
     }
     if (EarliestPassSeen(ATrace, read) == static_cast<std::int32_t>(APass) &&
         read.Got >= write.GaveBack) {
       figures.Batch.push_back(&read);
     }
   }
+  figures.InsideWhenAsked = static_cast<std::int32_t>(std::ranges::count(inside, true));
   return figures;
+}
+
+// The writer's pass whose end let a queued reader in: the last one to have
+// begun giving back before the reader's Got, provided the reader saw a writer
+// pending no later than that pass. nullptr for a reader not seen queued.
+const TTraceEntry* AdmittingPass(const TTrace& ATrace, const TTraceEntry& ARead) {
+  const std::int32_t seen = EarliestPassSeen(ATrace, ARead);
+  if (seen < 0) {
+    return nullptr;
+  }
+  const auto after = std::ranges::upper_bound(ATrace.Writes, ARead.Got, {}, &TTraceEntry::GaveBack);
+  const auto pass = static_cast<std::int32_t>(after - ATrace.Writes.begin()) - 1;
+  return pass >= seen ? &ATrace.Writes[static_cast<std::size_t>(pass)] : nullptr;
 }
 
 // The end of the drawn window's pattern: the writer's release, or the last
@@ -95,6 +122,81 @@ bool Clearer(const TTrace& ATrace, std::size_t A, const TPassFigures& AFiguresA,
 
 double Micro(std::int64_t ANs) { return static_cast<double>(ANs) / 1000.0; }
 
+// The kinds of span drawn, one data block each, in this order; the plot's
+// legend follows it.
+enum class TSpanKind : std::uint8_t {
+  Waiting,          // asked, not let in yet (when not seen queued: for the lock or for a CPU)
+  LetInNotRunning,  // let in by a writer's release, waiting for a CPU
+  Reading,
+  BatchWaiting,  // in the drawn pass's batch: queued behind it
+  BatchLetIn,    // in the batch: let in by its release, waiting for a CPU
+  BatchReading,
+  BatchAdmitted,  // a point: a batch reader running with its token
+  WriterWaiting,
+  Writing,
+  GivingBack,      // from the end of the token's scope until its release returned
+  OutsideTheLock,  // between passes: the reader's loop, the writer's pause
+  Count,
+};
+
+struct TSpan {
+  std::int32_t Lane = 0;
+  std::int64_t Start = 0;
+  std::int64_t End = 0;
+};
+
+using TSpans = std::array<std::vector<TSpan>, static_cast<std::size_t>(TSpanKind::Count)>;
+
+// Every span of every lane, as TSpanKind sorts them.
+TSpans Spans(const TTrace& ATrace, const TPassFigures& AFigures) {
+  TSpans spans;
+  const auto add = [&](TSpanKind AKind, std::int32_t ALane, std::int64_t AStart,
+                       std::int64_t AEnd) {
+    spans[static_cast<std::size_t>(AKind)].push_back({ALane, AStart, AEnd});
+  };
+  const auto inBatch = [&](const TTraceEntry& ARead) {
+    return std::ranges::find(AFigures.Batch, &ARead) != AFigures.Batch.end();
+  };
+  // A lane's entries in the order its thread made them.
+  std::array<std::vector<const TTraceEntry*>, kWriterLane + 1> lanes;
+  for (const auto* entries : {&ATrace.Reads, &ATrace.Writes}) {
+    for (const TTraceEntry& entry : *entries) {
+      lanes[static_cast<std::size_t>(entry.Lane)].push_back(&entry);
+    }
+  }
+  for (auto& lane : lanes) {
+    std::ranges::sort(lane, {}, &TTraceEntry::Asked);
+    for (std::size_t i = 1; i < lane.size(); ++i) {
+      add(TSpanKind::OutsideTheLock, lane[i]->Lane, lane[i - 1]->Released, lane[i]->Asked);
+    }
+    for (const TTraceEntry* entry : lane) {
+      add(TSpanKind::GivingBack, entry->Lane, entry->GaveBack, entry->Released);
+    }
+  }
+  for (const TTraceEntry& write : ATrace.Writes) {
+    add(TSpanKind::WriterWaiting, kWriterLane, write.Asked, write.Got);
+    add(TSpanKind::Writing, kWriterLane, write.Got, write.GaveBack);
+  }
+  for (const TTraceEntry& read : ATrace.Reads) {
+    const bool batch = inBatch(read);
+    // Once the admitting writer's release has returned, the reader is in:
+    // what remains of its wait is for a CPU.
+    std::int64_t letIn = read.Got;
+    if (const TTraceEntry* admitting = AdmittingPass(ATrace, read)) {
+      letIn = std::clamp(admitting->Released, read.Asked, read.Got);
+    }
+    add(batch ? TSpanKind::BatchWaiting : TSpanKind::Waiting, read.Lane, read.Asked, letIn);
+    if (letIn < read.Got) {
+      add(batch ? TSpanKind::BatchLetIn : TSpanKind::LetInNotRunning, read.Lane, letIn, read.Got);
+    }
+    add(batch ? TSpanKind::BatchReading : TSpanKind::Reading, read.Lane, read.Got, read.GaveBack);
+    if (batch) {
+      add(TSpanKind::BatchAdmitted, read.Lane, read.Got, read.Got);
+    }
+  }
+  return spans;
+}
+
 void WriteTimeline(const TOptions& AOptions, const TTrace& ATrace, std::size_t APass,
                    const TPassFigures& AFigures) {
   const TTraceEntry& write = ATrace.Writes[APass];
@@ -102,52 +204,19 @@ void WriteTimeline(const TOptions& AOptions, const TTrace& ATrace, std::size_t A
   const std::int64_t span = batchEnd - write.Asked;
   const std::int64_t from = write.Asked - span / 3;
   const std::int64_t to = batchEnd + span / 6;
-  const auto inBatch = [&](const TTraceEntry& ARead) {
-    return std::ranges::find(AFigures.Batch, &ARead) != AFigures.Batch.end();
-  };
 
   std::ofstream data(AOptions.OutDir / "timeline.dat");
-  const auto block = [&](std::string_view AKind, auto&& ASpans) {
-    data << "# " << AKind << ": lane start_us end_us\n";
-    ASpans([&](std::int32_t ALane, std::int64_t AStart, std::int64_t AEnd) {
-      if (AEnd < from || AStart > to) {
-        return;
+  for (const std::vector<TSpan>& kind : Spans(ATrace, AFigures)) {
+    data << "# lane start_us end_us\n";
+    for (const TSpan& drawn : kind) {
+      if (drawn.End >= from && drawn.Start <= to) {
+        data << drawn.Lane << ' ' << Micro(std::max(drawn.Start, from) - from) << ' '
+             << Micro(std::min(drawn.End, to) - from) << '\n';
       }
-      data << ALane << ' ' << Micro(std::max(AStart, from) - from) << ' '
-           << Micro(std::min(AEnd, to) - from) << '\n';
-    });
+    }
     // gnuplot needs a point in every block it plots.
     data << "-1 0 0\n\n\n";
-  };
-  const auto reads = [&](bool ABatch, bool AWaiting) {
-    return [&, ABatch, AWaiting](auto&& AEmit) {
-      for (const TTraceEntry& read : ATrace.Reads) {
-        if (inBatch(read) == ABatch) {
-          AWaiting ? AEmit(read.Lane, read.Asked, read.Got)
-                   : AEmit(read.Lane, read.Got, read.GaveBack);
-        }
-      }
-    };
-  };
-  block("waiting", reads(false, true));
-  block("reading", reads(false, false));
-  block("batch waiting", reads(true, true));
-  block("batch reading", reads(true, false));
-  block("batch admitted", [&](auto&& AEmit) {
-    for (const TTraceEntry* read : AFigures.Batch) {
-      AEmit(read->Lane, read->Got, read->Got);
-    }
-  });
-  block("writer waiting", [&](auto&& AEmit) {
-    for (const TTraceEntry& entry : ATrace.Writes) {
-      AEmit(kWriterLane, entry.Asked, entry.Got);
-    }
-  });
-  block("writing", [&](auto&& AEmit) {
-    for (const TTraceEntry& entry : ATrace.Writes) {
-      AEmit(kWriterLane, entry.Got, entry.GaveBack);
-    }
-  });
+  }
 
   std::ofstream env(AOptions.OutDir / "timeline.env");
   env << "window_us=" << Micro(to - from) << "\nwriter_asks_us=" << Micro(write.Asked - from)
@@ -155,6 +224,17 @@ void WriteTimeline(const TOptions& AOptions, const TTrace& ATrace, std::size_t A
       << "\ninside=" << AFigures.InsideWhenAsked
       << "\nwriter_wait_us=" << Micro(write.Got - write.Asked) << "\npass=" << APass
       << "\npasses=" << ATrace.Writes.size() << '\n';
+}
+
+// The median of the writer's holds (got to gave back), in microseconds.
+double MedianHoldUs(const TTrace& ATrace) {
+  std::vector<std::int64_t> holds;
+  holds.reserve(ATrace.Writes.size());
+  for (const TTraceEntry& write : ATrace.Writes) {
+    holds.push_back(write.GaveBack - write.Got);
+  }
+  std::ranges::nth_element(holds, holds.begin() + static_cast<std::ptrdiff_t>(holds.size() / 2));
+  return Micro(holds[holds.size() / 2]);
 }
 
 int Main(int argc, char** argv) {
@@ -192,7 +272,9 @@ int Main(int argc, char** argv) {
       chosen = pass;
     }
   }
-  std::cout << "reader passes: " << trace.Reads.size() << "; drawn: writer pass " << chosen << '\n';
+  std::cout << "reader passes: " << trace.Reads.size()
+            << "; writer's hold, median: " << MedianHoldUs(trace) << " us; drawn: writer pass "
+            << chosen << '\n';
   WriteTimeline(options, trace, chosen, figures[chosen]);
   return 0;
 }

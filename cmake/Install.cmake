@@ -29,6 +29,23 @@ install(FILES "${PROJECT_SOURCE_DIR}/app/resources/rwdemo.svg"
         RENAME "${RWDEMO_APP_ID}.svg" COMPONENT rwdemo)
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
         COMPONENT rwdemo)
+# The pages the README links to, beside it as in the source tree, with the
+# pictures and measured figures they show, so that their relative links
+# resolve in the installed tree too. Matched at install time: a picture
+# added to docs/ comes along without a change here.
+install(
+  DIRECTORY "${PROJECT_SOURCE_DIR}/docs/"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs"
+  COMPONENT rwdemo
+  FILES_MATCHING
+  PATTERN "*.md"
+  PATTERN "*.png"
+  PATTERN "*.svg"
+  PATTERN "*.txt")
+# The lock's Promela model, which the learner's page links to and shows how
+# to step through with spin.
+install(FILES "${PROJECT_SOURCE_DIR}/platform/mrew_synchronizer.pml"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/platform" COMPONENT rwdemo)
 
 # The changelog's newest entry names the version being packaged.
 file(STRINGS "${PROJECT_SOURCE_DIR}/data/changelog" changelog_head LIMIT_COUNT 1)
