@@ -14,11 +14,6 @@
 // nothing. A read token has no SetValue, so a write through read access does
 // not compile.
 //
-// Every value is read and written as a relaxed atomic (std::atomic_ref). Under
-// a token that orders nothing and costs what a plain access costs on the
-// machines the program is built for; it is what keeps TUnlockedAccess, which
-// takes no lock at all, free of data races.
-//
 // Clang's thread-safety analysis follows the store's own lock through a
 // token's scope: it refuses a second token on the same store in one scope.
 // Checked builds stop a thread that asks for a second token, on any store, or
@@ -68,14 +63,6 @@ class TSharedData {
     return static_cast<std::size_t>(AIndex);
   }
 
-  static_assert(std::atomic_ref<double>::is_always_lock_free);
-  [[nodiscard]] double Load(std::int32_t AIndex) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-    return std::atomic_ref<double>(FData[CheckedIndex(AIndex)]).load(std::memory_order_relaxed);
-  }
-  void Store(std::int32_t AIndex, double AValue) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-    std::atomic_ref<double>(FData[CheckedIndex(AIndex)]).store(AValue, std::memory_order_relaxed);
-  }
-
   TMultiReadExclusiveWriteSynchronizer FLock;
   std::array<double, kCount> FData RWDEMO_GUARDED_BY(FLock){};
 };
@@ -103,7 +90,7 @@ class RWDEMO_SCOPED_CAPABILITY TReadToken final {
     // Held since the constructor; the analysis cannot see that through
     // FStore, and checked builds verify it.
     FStore.FLock.AssertReaderHeld();
-    return FStore.Load(AIndex);
+    return FStore.FData[TSharedData::CheckedIndex(AIndex)];
   }
   // The number of values: always 10000.
   [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
@@ -133,7 +120,7 @@ class RWDEMO_SCOPED_CAPABILITY TWriteToken final {
   // As TReadToken's.
   [[nodiscard]] double GetValue(std::int32_t AIndex) const {
     FStore.FLock.AssertWriterHeld();
-    return FStore.Load(AIndex);
+    return FStore.FData[TSharedData::CheckedIndex(AIndex)];
   }
   [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
 
@@ -141,7 +128,7 @@ class RWDEMO_SCOPED_CAPABILITY TWriteToken final {
   // 0 to GetCount() - 1; a refused call changes nothing.
   void SetValue(std::int32_t AIndex, double AValue) {
     FStore.FLock.AssertWriterHeld();
-    FStore.Store(AIndex, AValue);
+    FStore.FData[TSharedData::CheckedIndex(AIndex)] = AValue;
   }
 
  private:
@@ -149,20 +136,32 @@ class RWDEMO_SCOPED_CAPABILITY TWriteToken final {
 };
 
 // The store's values with no lock at all, for showing what the lock is for: a
-// pass through it may see parts of two fills (a torn pass), though each single
-// access is a relaxed atomic and no access is a data race. The program's own
-// workers never use it; the lab does, when it runs without a lock or under a
-// lock of its own.
+// pass through it may see parts of two fills (a torn pass). Each access is a
+// relaxed atomic (std::atomic_ref), so passes through it never race one
+// another. They would race a token's plain accesses: never use it while any
+// thread holds a token on the same store. The program's own workers never
+// use it; the lab changes between its locks only while no pass is inside.
 class TUnlockedAccess final {
  public:
   explicit TUnlockedAccess(TSharedData& AStore) noexcept : FStore(AStore) {}
 
   // As the tokens' GetValue, GetCount and SetValue.
-  [[nodiscard]] double GetValue(std::int32_t AIndex) const { return FStore.Load(AIndex); }
+  [[nodiscard]] double GetValue(std::int32_t AIndex) const RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+    return Value(AIndex).load(std::memory_order_relaxed);
+  }
   [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
-  void SetValue(std::int32_t AIndex, double AValue) { FStore.Store(AIndex, AValue); }
+  void SetValue(std::int32_t AIndex, double AValue) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+    Value(AIndex).store(AValue, std::memory_order_relaxed);
+  }
 
  private:
+  static_assert(std::atomic_ref<double>::is_always_lock_free);
+
+  [[nodiscard]] std::atomic_ref<double> Value(std::int32_t AIndex) const
+      RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
+    return std::atomic_ref<double>(FStore.FData[TSharedData::CheckedIndex(AIndex)]);
+  }
+
   TSharedData& FStore;
 };
 

@@ -167,6 +167,33 @@ TEST(LabLocksTest, TheProgramsLockLetsTheWriterInBehindAtMostOneBatch) {
   }
 }
 
+// A change of lock waits until no pass is inside any lock, so no pass under
+// one meets a pass under another: once the program's lock is back, no pass
+// is torn, whatever ran before. Under ThreadSanitizer a pass through a token
+// meeting one without would also show as a data race.
+TEST(LabLocksTest, ChangingTheLockUnderLoadMixesNoPasses) {
+  TLabSettings settings = Load(TLockChoice::WriterFirst, 200us);
+  settings.FillEvery = 1ms;
+  LabRun run(settings);
+  // Each lock for two fills (or, where the reader-first lock starves the
+  // writer, 200 reader passes), so that fills come while passes under the
+  // last lock may still be inside.
+  for (std::int32_t change = 0; change < 30; ++change) {
+    settings.Lock = kLockChoices[static_cast<std::size_t>(change) % kLockChoices.size()];
+    run.Lab().Apply(settings);
+    const TLabTotals then = run.Lab().Totals();
+    run.RecordUntil([&] {
+      const TLabTotals now = run.Lab().Totals();
+      return now.Fills >= then.Fills + 2 || now.ReaderPasses >= then.ReaderPasses + 200;
+    });
+  }
+  settings.Lock = TLockChoice::WriterFirst;
+  run.Lab().Apply(settings);
+  const TLabTotals before = run.Lab().Totals();
+  run.RecordUntil([&] { return run.Lab().Totals().Fills >= before.Fills + 10; });
+  EXPECT_EQ(run.Lab().Totals().TornPasses, before.TornPasses);
+}
+
 struct TTearingCase {
   const char* Name;
   TLabSettings Settings;
