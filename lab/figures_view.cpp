@@ -8,7 +8,9 @@ constexpr std::array<const char*, TFiguresView::RowCount> kNames{
     "Reader passes per s", "Writer's wait p50 / p99 / max", "Longest reader wait", "Fills",
     "Torn passes",         "Steps dropped (lanes)",         "Counted over"};
 
-QString Ms(double AMs) { return QString::number(AMs, 'f', AMs < 10 ? 3 : 1) + " ms"; }
+// Three decimals below 10 ms, where a pass's microseconds matter; one above.
+QString Number(double AMs) { return QString::number(AMs, 'f', AMs < 10 ? 3 : 1); }
+QString Ms(double AMs) { return Number(AMs) + " ms"; }
 
 }  // namespace
 

@@ -27,7 +27,7 @@ constexpr int kDefaultSpan = 2;
 const char* LockText(TLockChoice AChoice) {
   switch (AChoice) {
     case TLockChoice::WriterFirst:
-      return "The program's lock (prefers the writer)";
+      return "The program's lock";
     case TLockChoice::ReaderFirst:
       return "std::shared_mutex (prefers readers)";
     case TLockChoice::None:
