@@ -77,7 +77,6 @@ class TTimeline {
 
   TRetention FRetention;
   std::size_t FCapacity;
-  std::size_t FSize = 0;
   std::uint64_t FRefused = 0;
   std::vector<std::deque<TTraceEvent>> FLanes = std::vector<std::deque<TTraceEvent>>(kLaneCount);
 };
