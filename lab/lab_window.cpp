@@ -45,7 +45,6 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
   connect(&Controls, &TLabControls::settingsChanged, this, &TLabWindow::ApplyControls);
   connect(&Controls, &TLabControls::spanChanged, this, [this] { Lanes.SetSpan(Controls.Span()); });
   connect(&Controls, &TLabControls::saveTraceClicked, this, &TLabWindow::AskAndSaveTrace);
-  setTabOrder(&Controls.SaveTrace, &Controls.Lock);
 
   connect(&FFrames, &QTimer::timeout, this, &TLabWindow::Frame);
   FFrames.start(kFrameMs);

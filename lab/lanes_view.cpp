@@ -161,7 +161,8 @@ void TLanesView::PaintAxis(QPainter& APainter) const {
                                 : tick == kTicks ? Qt::AlignRight
                                                  : Qt::AlignHCenter;
     const std::int32_t left = tick == 0 ? x : tick == kTicks ? x - 80 : x - 40;
-    APainter.drawText(QRect(left, 0, 80, kAxisHeight - 4), align | Qt::AlignBottom, text);
+    APainter.drawText(QRect(left, 0, 80, kAxisHeight - 4),
+                      static_cast<int>((align | Qt::AlignBottom).toInt()), text);
   }
 }
 

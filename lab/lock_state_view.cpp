@@ -70,7 +70,8 @@ void Arrow(QPainter& APainter, QPointF AFrom, QPointF ATo, const QString& ALabel
   APainter.setPen(AColour.darker(120));
   const QRectF label = AAlignRight ? QRectF(ALabelAt.x() - 200, ALabelAt.y(), 200, 30)
                                    : QRectF(ALabelAt.x(), ALabelAt.y(), 200, 30);
-  APainter.drawText(label, (AAlignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, ALabel);
+  const Qt::Alignment align = (AAlignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+  APainter.drawText(label, static_cast<int>(align.toInt()), ALabel);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The lab window beside Form1 (rwdemo --lab): it opens as a window of its own
 // to Form1's right, every control reaches the lab, the lock chosen decides
 // whether passes tear, closing either window closes both, and a trace that
-// cannot be written says why. Runs on a real X server with a wide screen.
+// cannot be written says why. The placement is checked where the screen has
+// room for both (the X server's run).
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -70,11 +72,15 @@ class TLabWindowTest : public QObject {
     TLabWindow& lab = program.Window();
     QVERIFY(lab.isWindow());
     QCOMPARE(lab.windowTitle(), QString("rwdemo lab"));
-    QVERIFY2(!lab.frameGeometry().intersects(program.Form.frameGeometry()), "the lab covers Form1");
-    QVERIFY(lab.frameGeometry().left() > program.Form.frameGeometry().right());
     // Fits a 1280 by 800 screen with room for a title bar.
     QVERIFY(lab.minimumSizeHint().width() <= 1280);
     QVERIFY(lab.minimumSizeHint().height() <= 760);
+    if (program.Form.screen()->availableGeometry().right() <
+        program.Form.frameGeometry().right() + lab.minimumSizeHint().width()) {
+      QSKIP("the screen has no room beside Form1 (the X server's test has)");
+    }
+    QVERIFY2(!lab.frameGeometry().intersects(program.Form.frameGeometry()), "the lab covers Form1");
+    QVERIFY(lab.frameGeometry().left() > program.Form.frameGeometry().right());
   }
 
   void eachControlReachesTheLab_data() {
