@@ -33,8 +33,8 @@ class TLabWindow final : public QWidget {
   TLabRecorder FRecorder;
 
  public:
-  // Steps the lanes keep: about 90 s of the default load, a few ms at full
-  // speed; 16 bytes each.
+  // Steps the lanes keep: about 80 s of the default load, some 10 ms with
+  // readers back to back and no hold; 16 bytes each (4.4 MB).
   static constexpr std::size_t kTimelineSteps = 11 * 25'000;
   static constexpr int kFrameMs = 33;
 

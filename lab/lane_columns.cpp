@@ -9,7 +9,7 @@ namespace rwdemo {
 namespace {
 
 // Which kind a shared column shows; 0 is a blank column.
-std::int8_t Rank(TStretchKind AKind) {
+std::uint8_t Rank(TStretchKind AKind) {
   switch (AKind) {
     case TStretchKind::Inside:
       return 4;
@@ -36,7 +36,7 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
     return lane;
   }
   const auto width = static_cast<std::size_t>(AWidth);
-  std::vector<std::int8_t> ranks(width, 0);
+  std::vector<std::uint8_t> ranks(width, 0);
   std::vector<std::uint32_t> args(width, 0);
   const double perNs = static_cast<double>(AWidth) / static_cast<double>(ATo - AFrom);
   const auto column = [&](std::int64_t ATime) {
@@ -51,7 +51,7 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
     const auto last = std::max(
         first, static_cast<std::int32_t>(std::clamp(std::ceil(column(stretch.End)) - 1, 0.0,
                                                     static_cast<double>(AWidth - 1))));
-    const std::int8_t rank = Rank(stretch.Kind);
+    const std::uint8_t rank = Rank(stretch.Kind);
     for (std::int32_t x = first; x <= last; ++x) {
       const auto at = static_cast<std::size_t>(x);
       if (rank > ranks[at]) {
@@ -70,9 +70,8 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
       ++end;
     }
     if (ranks[x] != 0) {
-      lane.Runs.push_back({kByRank[static_cast<std::size_t>(ranks[x])],
-                           static_cast<std::int32_t>(x), static_cast<std::int32_t>(end - x),
-                           args[x]});
+      lane.Runs.push_back({kByRank[ranks[x]], static_cast<std::int32_t>(x),
+                           static_cast<std::int32_t>(end - x), args[x]});
     }
     x = end;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -14,7 +13,7 @@ namespace {
 
 std::string Failure(const char* AWhat, const std::filesystem::path& APath, int AError) {
   return std::string("cannot ") + AWhat + " " + APath.string() + ": " +
-         (AError != 0 ? std::strerror(AError) : "unknown error");
+         (AError != 0 ? std::generic_category().message(AError) : "unknown error");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and only a reader's torn pass is marked.
 #include <QStringList>
 #include <QTest>
+#include <string_view>
 #include <vector>
 
 #include "lab/lane_columns.h"
@@ -12,14 +13,15 @@ namespace rwdemo::test {
 
 namespace {
 
-constexpr char kKinds[] = "WLIP";  // waiting, let in, inside, pausing
+// Waiting, let in, inside, pausing: TStretchKind's order.
+constexpr std::string_view kKinds = "WLIP";
 
 // "I 0 1000 1; P 1000 5000": kind, begin, end in ns, and Arg if any.
 std::vector<TStretch> Stretches(const QString& AText) {
   std::vector<TStretch> stretches;
   for (const QString& item : AText.split(';', Qt::SkipEmptyParts)) {
     const QStringList parts = item.split(' ', Qt::SkipEmptyParts);
-    const auto kind = static_cast<TStretchKind>(QByteArray(kKinds).indexOf(parts[0].toLatin1()));
+    const auto kind = static_cast<TStretchKind>(kKinds.find(parts[0].at(0).toLatin1()));
     stretches.push_back({kind, parts[1].toLongLong(), parts[2].toLongLong(),
                          parts.size() > 3 ? parts[3].toUInt() : 0U});
   }
@@ -31,8 +33,10 @@ std::vector<TStretch> Stretches(const QString& AText) {
 QString Describe(const TLaneColumns& AColumns) {
   QStringList parts;
   for (const TColumnRun& run : AColumns.Runs) {
-    parts
-        << QString("%1%2+%3").arg(kKinds[static_cast<int>(run.Kind)]).arg(run.Left).arg(run.Width);
+    parts << QString("%1%2+%3")
+                 .arg(kKinds[static_cast<std::size_t>(run.Kind)])
+                 .arg(run.Left)
+                 .arg(run.Width);
   }
   for (const std::int32_t column : AColumns.Torn) {
     parts << QString("torn %1").arg(column);
