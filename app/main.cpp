@@ -10,10 +10,13 @@
 
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "app/form1_with_lab.h"
 #include "app/process_start.h"
 #include "app/signal_closer.h"
 #include "app/toolkit.h"
 #include "experiment/experiment.h"
+#include "experiment/lab.h"
+#include "experiment/lab_worker_factory.h"
 #include "platform/random.h"
 
 int main(int argc, char* argv[]) try {
@@ -35,6 +38,14 @@ int main(int argc, char* argv[]) try {
   // Seeded once, before any worker draws.
   rwdemo::Randomize();
   rwdemo::TToolkit toolkit(closer, argv[0]);
+  if (rwdemo::WantsLab({argv, static_cast<std::size_t>(argc)})) {
+    // The lab and its workers' factory outlive both windows and the workers.
+    rwdemo::TLab lab;
+    const rwdemo::TLabWorkerFactory factory(lab);
+    closer.RunWindow(toolkit.Application(),
+                     [&] { return std::make_unique<rwdemo::TForm1WithLab>(factory, lab); });
+    return EXIT_SUCCESS;
+  }
   closer.RunWindow(toolkit.Application(), [] { return std::make_unique<rwdemo::TForm1>(); });
   return EXIT_SUCCESS;
 } catch (const std::exception& error) {

@@ -7,7 +7,9 @@
 #       the terminal then reaches the program alone, which closes its window
 #       and ends before the server goes). Exports DISPLAY and XDG_RUNTIME_DIR
 #       (DIR/runtime); sets x_server_pid. Fails, with the server's log on
-#       stderr, if the server takes no clients within SECONDS.
+#       stderr, if the server takes no clients within SECONDS. The screen is
+#       1024x768x24 unless x_screen names another (the lab beside Form1
+#       needs a wider one).
 #   start_window_manager WINDOW_TOOL SECONDS
 #       Starts openbox on that display, which puts each window into a frame
 #       with a title bar and a close box, and waits until it manages windows
@@ -26,7 +28,7 @@ start_x_server() {
   mkfifo "$dir/display"
   # Xvfb picks a free display itself and writes its number once it takes
   # clients.
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+  setsid Xvfb -displayfd 3 -screen 0 "${x_screen:-1024x768x24}" -nolisten tcp 3>"$dir/display" \
     2>"$dir/xvfb.log" &
   x_server_pid=$!
   if ! read -r -t "$seconds" display <"$dir/display"; then

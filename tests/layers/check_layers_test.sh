@@ -39,7 +39,7 @@ for entry in "${cases[@]}"; do
   tree="$work/tree"
   rm -rf "$tree"
   mkdir "$tree"
-  cp -r "$source_dir"/{platform,shared,workers,experiment,app} "$tree/"
+  cp -r "$source_dir"/{platform,shared,workers,experiment,lab,app} "$tree/"
   echo "$include" >>"$tree/$file"
   status=0
   "$check" "$tree" 2>"$work/out" || status=$?

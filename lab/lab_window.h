@@ -1,0 +1,76 @@
+// TLabWindow: the lab, live: a lane per worker, the lock's states, the
+// figures, and the controls that change the load and the lock.
+//
+// Thirty times a second it moves what the lab recorded into its timeline
+// (which keeps the latest steps) and redraws; the figures follow a few times
+// a second. A change of any control applies to the lab at once (a change of
+// lock waits for the passes inside to leave) and restarts the figures.
+//
+// Opened beside another window (ABeside), it is a window of its own that goes
+// with that one: hidden and destroyed with it, and closing the lab closes it.
+#pragma once
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+#include "experiment/lab.h"
+#include "experiment/lab_recorder.h"
+#include "lab/figures_view.h"
+#include "lab/lab_controls.h"
+#include "lab/lanes_view.h"
+#include "lab/lock_state_view.h"
+
+namespace rwdemo {
+
+class TLabWindow final : public QWidget {
+  Q_OBJECT
+
+  // First, as the views below draw from the recorder's timeline.
+  TLab& FLab;
+  TLabRecorder FRecorder;
+
+ public:
+  // Steps the lanes keep: about 80 s of the default load, some 10 ms with
+  // readers back to back and no hold; 16 bytes each (4.4 MB).
+  static constexpr std::size_t kTimelineSteps = 11 * 25'000;
+  static constexpr int kFrameMs = 33;
+
+  // ALab must outlive the window.
+  explicit TLabWindow(TLab& ALab, QWidget* ABeside = nullptr);
+  TLabWindow(const TLabWindow&) = delete;
+  TLabWindow& operator=(const TLabWindow&) = delete;
+  TLabWindow(TLabWindow&&) = delete;
+  TLabWindow& operator=(TLabWindow&&) = delete;
+  ~TLabWindow() override = default;
+
+  // One frame: drain, redraw; what the timer runs.
+  void Frame();
+  // Applies the controls' settings to the lab and restarts the figures.
+  void ApplyControls();
+  // Saves what the lanes hold to APath; a failure is shown in a message box.
+  // Whether it was saved.
+  bool SaveTraceTo(const QString& APath);
+
+  [[nodiscard]] TLabRecorder& Recorder() noexcept { return FRecorder; }
+
+  TLabControls Controls;
+  TLanesView Lanes;
+  TLockStateView LockState;
+  TFiguresView Figures;
+
+ protected:
+  void closeEvent(QCloseEvent* AEvent) override;
+
+ private:
+  void AskAndSaveTrace();
+
+  QTimer FFrames;
+  std::int32_t FFrameCount = 0;
+  QLabel FHint;
+  QGridLayout FLayout;
+};
+
+}  // namespace rwdemo

@@ -1,0 +1,92 @@
+// How a lane's stretches become pixel columns: a stretch shorter than a
+// pixel still shows, a shared column shows the most telling kind, equal
+// neighbours merge into one run, untouched columns stay blank, the view clips,
+// and only a reader's torn pass is marked.
+#include <QStringList>
+#include <QTest>
+#include <string_view>
+#include <vector>
+
+#include "lab/lane_columns.h"
+
+namespace rwdemo::test {
+
+namespace {
+
+// Waiting, let in, inside, pausing: TStretchKind's order.
+constexpr std::string_view kKinds = "WLIP";
+
+// "I 0 1000 1; P 1000 5000": kind, begin, end in ns, and Arg if any.
+std::vector<TStretch> Stretches(const QString& AText) {
+  std::vector<TStretch> stretches;
+  for (const QString& item : AText.split(';', Qt::SkipEmptyParts)) {
+    const QStringList parts = item.split(' ', Qt::SkipEmptyParts);
+    const auto kind = static_cast<TStretchKind>(kKinds.find(parts[0].at(0).toLatin1()));
+    stretches.push_back({kind, parts[1].toLongLong(), parts[2].toLongLong(),
+                         parts.size() > 3 ? parts[3].toUInt() : 0U});
+  }
+  return stretches;
+}
+
+// "P0+15 I15+1 torn 15": each run as kind, left column + width; then the
+// torn columns.
+QString Describe(const TLaneColumns& AColumns) {
+  QStringList parts;
+  for (const TColumnRun& run : AColumns.Runs) {
+    parts << QString("%1%2+%3")
+                 .arg(kKinds[static_cast<std::size_t>(run.Kind)])
+                 .arg(run.Left)
+                 .arg(run.Width);
+  }
+  for (const std::int32_t column : AColumns.Torn) {
+    parts << QString("torn %1").arg(column);
+  }
+  return parts.join(' ');
+}
+
+}  // namespace
+
+class TLaneColumnsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // 100 columns over 0 to 100000 ns: 1000 ns a column.
+  void mapsStretchesOntoColumns_data() {
+    QTest::addColumn<QString>("stretches");
+    QTest::addColumn<uint>("tornArg");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a stretch far shorter than a column shows as one")
+        << "I 40000 40001" << 0U << "I40+1";
+    QTest::newRow("inside wins a column it shares with a pause")
+        << "P 0 15500; I 15500 15600; P 15600 30000" << 0U << "P0+15 I15+1 P16+14";
+    QTest::newRow("let in wins over waiting, waiting over pausing")
+        << "W 0 1500; L 1500 1600; P 1600 2000; W 2000 2100" << 0U << "W0+1 L1+1 W2+1";
+    QTest::newRow("equal neighbours merge") << "I 0 5000; I 5000 10000" << 0U << "I0+10";
+    QTest::newRow("untouched columns stay blank") << "W 0 2000; W 5000 6000" << 0U << "W0+2 W5+1";
+    QTest::newRow("clipped to the view") << "P -5000 3000; I 99500 120000" << 0U << "P0+3 I99+1";
+    QTest::newRow("outside the view") << "P -5000 -1000; I 100500 120000" << 0U << "";
+    QTest::newRow("a reader's torn pass is marked once")
+        << "I 10000 10100 1; I 10200 10300 1; I 20000 30000 0" << 1U << "I10+1 I20+10 torn 10";
+    QTest::newRow("the writer's fill numbers mark nothing")
+        << "I 10000 12000 1; I 50000 52000 2" << 0U << "I10+2 I50+2";
+  }
+
+  void mapsStretchesOntoColumns() {
+    QFETCH(QString, stretches);
+    QFETCH(uint, tornArg);
+    QFETCH(QString, expected);
+    const std::vector<TStretch> input = Stretches(stretches);
+    QCOMPARE(Describe(ToColumns(input, 0, 100'000, 100, tornArg)), expected);
+  }
+
+  void drawsNothingWithoutRoom() {
+    const std::vector<TStretch> input = Stretches("I 0 1000");
+    QCOMPARE(Describe(ToColumns(input, 0, 100'000, 0, 0)), QString());
+    QCOMPARE(Describe(ToColumns(input, 5, 5, 100, 0)), QString());
+  }
+};
+
+}  // namespace rwdemo::test
+
+QTEST_APPLESS_MAIN(rwdemo::test::TLaneColumnsTest)
+#include "lane_columns_test.moc"
