@@ -53,5 +53,8 @@ int main(int argc, char* argv[]) try {
   // window: the closer's pipe with no descriptor left system-wide, or no
   // memory left to show the window. What had been built is torn down by now.
   std::fprintf(stderr, "rwdemo: error: %s\n", error.what());
-  return EXIT_FAILURE;
+  // Ended here rather than through exit(): with no memory left, the
+  // libraries' own clean-up at exit can crash after the line is out.
+  std::fflush(nullptr);
+  std::_Exit(EXIT_FAILURE);
 }
