@@ -1,5 +1,6 @@
 // rwdemo: ten reader threads sample a shared store while one writer, woken by
 // "Randomize", refills it; the window shows one reader's samples per second.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,25 +21,31 @@
 #include "platform/random.h"
 
 int main(int argc, char* argv[]) try {
+  const std::span<char* const> arguments{argv, static_cast<std::size_t>(argc)};
   // Answered before anything is checked or set up: no display needed.
-  if (const auto answer = rwdemo::CommandLineAnswer({argv, static_cast<std::size_t>(argc)})) {
+  if (const auto answer = rwdemo::CommandLineAnswer(arguments)) {
     std::fputs(answer->c_str(), stdout);
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
-  // The lab without a window: figures on stdout, no display needed.
-  if (const auto experiment = rwdemo::ExperimentArguments({argv, static_cast<std::size_t>(argc)})) {
-    return rwdemo::RunExperimentCommand(*experiment, std::cout, std::cerr);
-  }
-  if (const std::string problem = rwdemo::SetUpProcess(); !problem.empty()) {
+  const auto experiment = rwdemo::ExperimentArguments(arguments);
+  const bool wantsLab = rwdemo::WantsLab(arguments);
+  const std::uint64_t addressSpace = experiment ? rwdemo::kExperimentAddressSpaceMiB
+                                     : wantsLab ? rwdemo::kLabAddressSpaceMiB
+                                                : rwdemo::kWindowAddressSpaceMiB;
+  if (const std::string problem = rwdemo::SetUpProcess(addressSpace); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return EXIT_FAILURE;
+  }
+  // The lab without a window: figures on stdout, no display needed.
+  if (experiment) {
+    return rwdemo::RunExperimentCommand(*experiment, std::cout, std::cerr);
   }
   // From here to the end a close signal ends the program.
   rwdemo::TSignalCloser closer;
   // Seeded once, before any worker draws.
   rwdemo::Randomize();
   rwdemo::TToolkit toolkit(closer, argv[0]);
-  if (rwdemo::WantsLab({argv, static_cast<std::size_t>(argc)})) {
+  if (wantsLab) {
     // The lab and its workers' factory outlive both windows and the workers.
     rwdemo::TLab lab;
     const rwdemo::TLabWorkerFactory factory(lab);

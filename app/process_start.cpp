@@ -48,9 +48,26 @@ std::string DescriptorShortageMessage(long ALimit, long AFree) {
          std::to_string(kDescriptorsNeeded);
 }
 
-std::string SetUpProcess() {
+std::string AddressSpaceShortageMessage(std::uint64_t ALimitBytes, std::uint64_t ANeededMiB) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20U;
+  if (ALimitBytes / kMiB >= ANeededMiB) {
+    return {};
+  }
+  return "rwdemo: error: too little address space: the limit is " +
+         std::to_string(ALimitBytes / kMiB) + " MiB (ulimit -v) and the start needs " +
+         std::to_string(ANeededMiB) + " MiB";
+}
+
+std::string SetUpProcess(std::uint64_t AAddressSpaceMiB) {
   if (std::string problem = OpenStandardDescriptors(); !problem.empty()) {
     return problem;
+  }
+  rlimit addressSpace{};
+  if (::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+    if (std::string problem = AddressSpaceShortageMessage(addressSpace.rlim_cur, AAddressSpaceMiB);
+        !problem.empty()) {
+      return problem;
+    }
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -1,11 +1,15 @@
-// What the process sets up before anything else: standard descriptors that
-// are what they claim (a closed one opened on /dev/null, so that no socket
-// takes its number and gets the toolkit's warnings), SIGPIPE ignored (a dead
-// stderr fails a write instead of killing), one malloc arena (a thread's own
-// takes 64 MB of address space; the workers allocate nothing while they run)
-// and a check that the descriptors the toolkit opens at start-up are there.
+// What the process sets up before any mode runs (only --help and --version
+// are answered before it): standard descriptors that are what they claim (a
+// closed one opened on /dev/null, so that no socket takes its number and gets
+// the toolkit's warnings), SIGPIPE ignored (a dead pipe fails a write instead
+// of killing), one malloc arena (a thread's own takes 64 MB of address space;
+// the workers allocate nothing while they run), and checks that the
+// descriptors and the address space a start needs are there. A start that
+// runs out of address space midway may crash inside the libraries; refused
+// beforehand, it ends with one line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rwdemo {
@@ -13,14 +17,26 @@ namespace rwdemo {
 // The descriptors the program and its toolkit open at start-up, with room.
 inline constexpr long kDescriptorsNeeded = 32;
 
+// The address space each mode's start needs, in MiB: the largest peak
+// measured on the tested systems (VmPeak; docs/RELIABILITY.md), with about
+// half as much again for other systems' libraries.
+inline constexpr std::uint64_t kWindowAddressSpaceMiB = 160;
+inline constexpr std::uint64_t kLabAddressSpaceMiB = 176;
+inline constexpr std::uint64_t kExperimentAddressSpaceMiB = 112;
+
+// One line naming the limit and the need when the address-space limit
+// ALimitBytes is below ANeededMiB, or an empty string.
+std::string AddressSpaceShortageMessage(std::uint64_t ALimitBytes, std::uint64_t ANeededMiB);
+
 // One line naming the limit when fewer than kDescriptorsNeeded descriptor
 // numbers are free below it (ALimit: the soft limit, AFree: the free numbers
 // below it), or an empty string.
 std::string DescriptorShortageMessage(long ALimit, long AFree);
 
-// All of the above, first in main, before anything opens a descriptor or
-// starts a thread. Returns one line saying why the program cannot go on
-// (/dev/null cannot be opened, too few descriptors), or an empty string.
-std::string SetUpProcess();
+// All of the above, for a mode that needs AAddressSpaceMiB, before anything
+// opens a descriptor or starts a thread. Returns one line saying why the
+// program cannot go on (/dev/null cannot be opened, too few descriptors, too
+// little address space), or an empty string.
+std::string SetUpProcess(std::uint64_t AAddressSpaceMiB);
 
 }  // namespace rwdemo

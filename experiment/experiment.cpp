@@ -99,7 +99,12 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
       return 1;
     }
   }
-  return AOut.flush() ? 0 : 1;
+  if (!AOut.flush()) {
+    AErr << "rwdemo: error: cannot write the figures: "
+         << std::error_code(errno, std::generic_category()).message() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace rwdemo

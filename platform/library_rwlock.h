@@ -8,13 +8,43 @@
 // Windows it is winpthreads', which does not let overlapping readers keep a
 // waiting writer out (under Wine the writer gets in at every fill of the
 // lab's starving load), so there it shows no starvation.
+//
+// winpthreads sets up a statically initialised rwlock at its first use, and
+// a thread that comes while another makes that first use is told EINVAL.
+// std::shared_mutex does not check: that thread goes on as if it held the
+// lock, and its unlock then counts a reader that never came in, so that a
+// later writer gets in beside a reader. The constructor therefore makes the
+// first use itself, before any other thread can see the lock.
 #pragma once
 
 #include <shared_mutex>
 
 namespace rwdemo {
 
-using TLibraryRwLock = std::shared_mutex;
+// Lockable and shared-lockable, as std::shared_mutex: use it through
+// std::unique_lock and std::shared_lock.
+class TLibraryRwLock {
+ public:
+  TLibraryRwLock() {
+    FLock.lock();
+    FLock.unlock();
+  }
+  TLibraryRwLock(const TLibraryRwLock&) = delete;
+  TLibraryRwLock& operator=(const TLibraryRwLock&) = delete;
+  TLibraryRwLock(TLibraryRwLock&&) = delete;
+  TLibraryRwLock& operator=(TLibraryRwLock&&) = delete;
+  ~TLibraryRwLock() = default;
+
+  void lock() { FLock.lock(); }
+  [[nodiscard]] bool try_lock() { return FLock.try_lock(); }
+  void unlock() { FLock.unlock(); }
+  void lock_shared() { FLock.lock_shared(); }
+  [[nodiscard]] bool try_lock_shared() { return FLock.try_lock_shared(); }
+  void unlock_shared() { FLock.unlock_shared(); }
+
+ private:
+  std::shared_mutex FLock;
+};
 
 // Whether TLibraryRwLock lets readers in past a waiting writer on this system.
 [[nodiscard]] bool LibraryRwLockPrefersReaders() noexcept;

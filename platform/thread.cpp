@@ -8,19 +8,19 @@ namespace rwdemo {
 
 TThread::~TThread() {
   // By now the derived part is gone: a body still running would use it.
-  if (FHandle.joinable()) {
+  if (FHandle && FHandle->Joinable()) {
     std::fputs("rwdemo: fatal: a TThread was destroyed before Stop() or WaitFor()\n", stderr);
     std::abort();
   }
 }
 
 void TThread::StartBody() {
-  FHandle = std::thread([this] { Run(); });
+  FHandle.emplace([](void* ASelf) { static_cast<TThread*>(ASelf)->Run(); }, this, kThreadStackSize);
 }
 
 void TThread::WaitFor() {
-  if (FHandle.joinable()) {
-    FHandle.join();
+  if (FHandle) {
+    FHandle->Join();
   }
 }
 

@@ -19,6 +19,9 @@
 // Nothing is interrupted: the body reads the request with Terminated()
 // between its own steps.
 //
+// The body runs on a stack of kThreadStackSize bytes, not the system's
+// default (see system_thread.h).
+//
 // A derived destructor calls Stop() before its own members go. Destroying a
 // thread whose body may still run is a programming error: the base destructor
 // reports it and ends the program rather than join inside a half-destroyed
@@ -26,15 +29,31 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
+#include "platform/system_thread.h"
 #include "platform/thread_name.h"
 
 namespace rwdemo {
+
+// The stack of a TThread. A worker's pass uses about 2 KiB of it and a
+// failed body's report about 10 KiB (measured: docs/PERFORMANCE.md); the
+// sanitizers' frames and reports take several times that.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr std::size_t kThreadStackSize = std::size_t{1} << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr std::size_t kThreadStackSize = std::size_t{1} << 20;
+#else
+inline constexpr std::size_t kThreadStackSize = std::size_t{256} << 10;
+#endif
+#else
+inline constexpr std::size_t kThreadStackSize = std::size_t{256} << 10;
+#endif
 
 class TThread {
  public:
@@ -107,7 +126,7 @@ class TThread {
   std::atomic<bool> FFailed{false};
   std::atomic<bool> FTerminated{false};
   std::atomic<TThreadID> FThreadID{0};
-  std::thread FHandle;
+  std::optional<TSystemThread> FHandle;
 };
 
 }  // namespace rwdemo

@@ -1,14 +1,12 @@
-// Makes the system refuse new threads for the life of one object, the way it
-// refuses them when it runs short, so that std::thread throws the
-// std::system_error a real failed start throws.
+// Makes the system refuse the program's new threads for the life of one
+// object, the way it refuses them when it runs short (EAGAIN), so that a
+// start throws the std::system_error a real failed start throws.
 //
-// Linux: every default thread asks for a stack larger than any address
-// space, and pthread_create fails with EAGAIN. Windows has no default
-// attributes to change for threads started later, so there tests that need
-// it skip (ThreadStartsCanBeMadeToFail() is false).
+// Linux: the system's thread start is wrapped at link time (a program that
+// links this library is linked with --wrap=pthread_create). Windows has no
+// such wrap for an imported function, so there tests that need it skip
+// (ThreadStartsCanBeMadeToFail() is false).
 #pragma once
-
-#include <memory>
 
 namespace rwdemo::test {
 
@@ -23,10 +21,6 @@ class TFailingThreadStarts {
   TFailingThreadStarts(TFailingThreadStarts&&) = delete;
   TFailingThreadStarts& operator=(TFailingThreadStarts&&) = delete;
   ~TFailingThreadStarts();
-
- private:
-  struct TSaved;
-  std::unique_ptr<TSaved> FSaved;
 };
 
 }  // namespace rwdemo::test

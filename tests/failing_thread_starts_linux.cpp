@@ -1,43 +1,42 @@
+// Linux: the test programs are linked with --wrap=pthread_create, so that the
+// program's own calls (the platform layer's, linked in statically) reach the
+// wrapper below; the toolkit's and the sanitizers' threads are not touched.
+// While a TFailingThreadStarts lives, it refuses as the system does when it
+// is short of memory or threads.
 #include <pthread.h>
 
-#include <cstddef>
-#include <stdexcept>
+#include <atomic>
+#include <cerrno>
 
 #include "tests/failing_thread_starts.h"
+
+extern "C" {
+int __real_pthread_create(pthread_t* AThread, const pthread_attr_t* AAttributes,
+                          void* (*ABody)(void*), void* AArgument);
+int __wrap_pthread_create(pthread_t* AThread, const pthread_attr_t* AAttributes,
+                          void* (*ABody)(void*), void* AArgument);
+}
 
 namespace rwdemo::test {
 
 namespace {
 
-constexpr std::size_t kImpossibleStack = std::size_t{1} << 50;  // 1 PiB
+std::atomic<int> gFailingScopes{0};
 
 }  // namespace
 
-// The default attributes from before, put back at the end.
-struct TFailingThreadStarts::TSaved {
-  pthread_attr_t Attributes{};
-};
-
 bool ThreadStartsCanBeMadeToFail() { return true; }
 
-TFailingThreadStarts::TFailingThreadStarts() : FSaved(std::make_unique<TSaved>()) {
-  if (pthread_getattr_default_np(&FSaved->Attributes) != 0) {
-    throw std::runtime_error("cannot read the default thread attributes");
-  }
-  pthread_attr_t huge;
-  pthread_attr_init(&huge);
-  pthread_attr_setstacksize(&huge, kImpossibleStack);
-  const int error = pthread_setattr_default_np(&huge);
-  pthread_attr_destroy(&huge);
-  if (error != 0) {
-    pthread_attr_destroy(&FSaved->Attributes);
-    throw std::runtime_error("cannot set the default thread attributes");
-  }
-}
+TFailingThreadStarts::TFailingThreadStarts() { gFailingScopes.fetch_add(1); }
 
-TFailingThreadStarts::~TFailingThreadStarts() {
-  pthread_setattr_default_np(&FSaved->Attributes);
-  pthread_attr_destroy(&FSaved->Attributes);
-}
+TFailingThreadStarts::~TFailingThreadStarts() { gFailingScopes.fetch_sub(1); }
 
 }  // namespace rwdemo::test
+
+int __wrap_pthread_create(pthread_t* AThread, const pthread_attr_t* AAttributes,
+                          void* (*ABody)(void*), void* AArgument) {
+  if (rwdemo::test::gFailingScopes.load() > 0) {
+    return EAGAIN;
+  }
+  return __real_pthread_create(AThread, AAttributes, ABody, AArgument);
+}

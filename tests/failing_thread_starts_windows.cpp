@@ -4,8 +4,6 @@
 
 namespace rwdemo::test {
 
-struct TFailingThreadStarts::TSaved {};
-
 bool ThreadStartsCanBeMadeToFail() { return false; }
 
 TFailingThreadStarts::TFailingThreadStarts() {

@@ -2,9 +2,7 @@
 // the fixed order, and when a start fails.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -94,10 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(AInfo.param).Name) + "_" + std::get<1>(AInfo.param).Name;
     });
 
-// What the workers saw as they ended, in order. Noted from thread_local
-// destructors, which on Windows run after the thread has left winpthreads,
-// where a mutex can no longer be taken: each note claims its slot through
-// an atomic count instead.
+// What the workers saw as they ended, in order. Each worker notes itself as
+// the last thing its body does, and the teardown joins each before it stops
+// the next, so the notes never overlap.
 class TEndLog {
  public:
   void Note(const std::string& AName, const TSharedDataOwner& AOwner) {
@@ -107,28 +104,20 @@ class TEndLog {
     } catch (const std::logic_error&) {
       storeExists = false;
     }
-    const std::size_t slot = FCount.fetch_add(1, std::memory_order_relaxed);
-    if (slot < FEnds.size()) {
-      FEnds[slot] = AName + (storeExists ? "" : " (no store)");
-    }
+    const std::lock_guard lock(FMutex);
+    FEnds.push_back(AName + (storeExists ? "" : " (no store)"));
   }
-  // Only once every worker that notes was joined.
   [[nodiscard]] std::vector<std::string> Ends() const {
-    const std::size_t count = FCount.load(std::memory_order_relaxed);
-    std::vector<std::string> ends(
-        FEnds.begin(), FEnds.begin() + static_cast<std::ptrdiff_t>(std::min(count, FEnds.size())));
-    if (count > FEnds.size()) {
-      ends.emplace_back("(more ends than workers)");
-    }
-    return ends;
+    const std::lock_guard lock(FMutex);
+    return FEnds;
   }
 
  private:
-  std::array<std::string, kReaderCount + 1> FEnds;
-  std::atomic<std::size_t> FCount{0};
+  mutable std::mutex FMutex;
+  std::vector<std::string> FEnds;
 };
 
-// Workers that log their end: the last thing each body does is note itself.
+// Workers that log their end where their bodies end.
 class TLoggingFactory : public TWorkerFactory {
  public:
   explicit TLoggingFactory(TEndLog& ALog) : FLog(ALog) {}
@@ -143,31 +132,9 @@ class TLoggingFactory : public TWorkerFactory {
   }
 
  private:
-  // A thread_local planted at the first idle: its destructor runs as the
-  // worker's thread ends, before a join can return.
   [[nodiscard]] TWorkerSeams Seams(TSharedDataOwner& AOwner, const std::string& AName) const {
-    struct TRecorder {
-      TEndLog* Log = nullptr;
-      TSharedDataOwner* Owner = nullptr;
-      std::string Name;
-      TRecorder() = default;
-      TRecorder(const TRecorder&) = delete;
-      TRecorder& operator=(const TRecorder&) = delete;
-      TRecorder(TRecorder&&) = delete;
-      TRecorder& operator=(TRecorder&&) = delete;
-      ~TRecorder() {
-        if (Log != nullptr) {
-          Log->Note(Name, *Owner);
-        }
-      }
-    };
     TWorkerSeams seams;
-    seams.BeforeIdle = [log = &FLog, owner = &AOwner, AName] {
-      thread_local TRecorder recorder;
-      recorder.Log = log;
-      recorder.Owner = owner;
-      recorder.Name = AName;
-    };
+    seams.AtEnd = [log = &FLog, owner = &AOwner, AName] { log->Note(AName, *owner); };
     return seams;
   }
 
@@ -232,7 +199,7 @@ TEST(WorkerSystemTest, TearsDownWriterThenEachReaderThenTheStore) {
   const TLoggingFactory factory(log);
   TWorkerSystem system(factory);
   system.CreateWorkers();
-  // Every worker must have reached its first idle for its end to be seen.
+  // A worker stopped before its body first ran skips the body, and its end.
   system.WakeWriter();
   system.GetWriter()->GetPasses().WaitFor(1);
   for (std::int32_t i = 0; i < kReaderCount; ++i) {

@@ -36,6 +36,9 @@ void TReaderThread::Execute() {
     Sleep(pause);
     ReadData();
   }
+  if (FSeams.AtEnd) {
+    FSeams.AtEnd();
+  }
 }
 
 void TReaderThread::ReadData() {

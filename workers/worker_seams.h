@@ -20,6 +20,9 @@ struct TWorkerSeams {
   // Runs on the worker inside each pass, with its token (and a reader's
   // section) held: a reader's fresh samples, or an empty span for the writer.
   std::function<void(std::span<const double>)> DuringPass;
+  // Runs on the worker as its body ends, after its last pass: a join that
+  // returns has seen it.
+  std::function<void()> AtEnd;
   // When set, idles and passes go through it in place of the pause, the
   // wait and the passes above (DuringPass included); it must outlive the
   // worker.

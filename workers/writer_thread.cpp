@@ -31,6 +31,9 @@ void TWriterThread::Execute() {
     FStartEvent.WaitFor();
     WriteData();
   }
+  if (FSeams.AtEnd) {
+    FSeams.AtEnd();
+  }
 }
 
 void TWriterThread::WriteData() {

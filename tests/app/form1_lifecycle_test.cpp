@@ -38,15 +38,14 @@ struct TThreadEnd {
   bool WindowHidden;
 };
 
-// Collects one TThreadEnd per worker. Install Hook() as a BeforeIdle: it
-// plants a thread_local whose destructor runs as the worker's thread ends,
-// before WaitFor can return for it.
+// Collects one TThreadEnd per worker. Install Hook() as the workers' AtEnd:
+// it runs where each body ends, before WaitFor can return for it.
 class TThreadEndLog {
  public:
   void SetForm(const TTestForm1* AForm) { FForm = AForm; }
 
   std::function<void()> Hook() {
-    return [this] { thread_local const TRecorder recorder(*this); };
+    return [this] { Record(); };
   }
 
   std::vector<TThreadEnd> Ends() {
@@ -55,14 +54,6 @@ class TThreadEndLog {
   }
 
  private:
-  struct TRecorder {
-    explicit TRecorder(TThreadEndLog& ALog) : Log(ALog) {}
-    TRecorder(const TRecorder&) = delete;
-    TRecorder& operator=(const TRecorder&) = delete;
-    ~TRecorder() { Log.Record(); }
-    TThreadEndLog& Log;
-  };
-
   void Record() {
     bool storeExists = true;
     try {
@@ -138,8 +129,8 @@ class TForm1LifecycleTest : public QObject {
   void teardownStopsWriterThenEachReaderThenStore() {
     TThreadEndLog log;
     TSeamedFactory factory;
-    factory.Readers.BeforeIdle = log.Hook();
-    factory.Writer.BeforeIdle = log.Hook();
+    factory.Readers.AtEnd = log.Hook();
+    factory.Writer.AtEnd = log.Hook();
     auto form = std::make_unique<TTestForm1>(factory);
     log.SetForm(form.get());
     form->show();

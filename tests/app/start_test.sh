@@ -14,7 +14,9 @@
 #   std-out-err-closed   stdout and stderr closed
 #   std-all-closed       stdin, stdout and stderr closed
 #   stderr-dead-pipe     stderr a pipe whose reader is gone, SIGPIPE default
-#   address-space        ulimit -v 256000: the window, every worker started
+#   address-space        the address-space limit at exactly what the start
+#                        says it needs: the window, every worker started
+#   lab-address-space    the same with --lab: both windows
 # One line on stderr (none where stderr is dead) and the status, no window:
 #   no-server            DISPLAY names a display where no server listens     1
 #   unknown-host         DISPLAY names a host that does not exist            1
@@ -24,17 +26,17 @@
 #   stderr-dead-pipe-no-display  stderr a dead pipe and no display           1
 #   no-dev-null          stdin closed and no /dev/null to open on it (needs  1
 #                        root, for a mount namespace of its own)
+#   address-space-short  ulimit -v 100000, refused before the toolkit starts 1
 #   help, version        usage or version on stdout, no display needed       0
 #   help-descriptors-4   --help under ulimit -n 4                            0
+# The experiment, which needs no display:
+#   experiment-stdout-dead-pipe  stdout a pipe whose reader is gone, SIGPIPE
+#                        default: one line on stderr                         1
+#   experiment-in-err-closed     stdin and stderr closed: the figures        0
 # Stuck in the toolkit's start-up (its D-Bus thread could not be created), a
 # signal still ends the program with status 0:
 #   stuck-SIGTERM, stuck-SIGINT, stuck-SIGHUP   threads limited with
 #                        prlimit --nproc, run as the user nobody (needs root)
-# Short of address space (ulimit -v 100000), the first thread to fail is
-# Qt's own (stuck as above; Qt 6.4) or a worker (the error box is up; Qt 6.8):
-# either way SIGTERM ends the program with status 0. Where the toolkit itself
-# runs short first, the program ends with one line and status 1:
-#   stuck-address-space
 #
 # The waits poll what the program shows through X and /proc until it holds,
 # with a deadline; no result depends on timing.
@@ -70,6 +72,28 @@ os.dup2(write_end, 2)
 os.close(write_end)
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+}
+
+# Runs "$@" with stdout a pipe whose reading end is closed, and SIGPIPE at
+# its default.
+with_dead_stdout() {
+  exec python3 -c '
+import os, signal, sys
+read_end, write_end = os.pipe()
+os.close(read_end)
+os.dup2(write_end, 1)
+os.close(write_end)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+}
+
+# The address space, in MiB, that the program says a start with "$@" needs,
+# from its refusal under a limit of 100000 KiB: enough to load its libraries,
+# below what a window needs.
+address_space_needed() {
+  { timeout "$deadline_s" prlimit --as=$((100000 * 1024)) "$binary" "$@" 2>&1 >/dev/null ||
+    true; } |
+    sed -n 's/.*the start needs \([0-9]*\) MiB$/\1/p'
 }
 
 # Runs "$@" with no descriptor open but 0, 1 and 2, whatever the test
@@ -148,36 +172,6 @@ expect_stuck_then_ended_by() {
   expect_status "$signal while stuck" 0
 }
 
-# Shape 4: started by "$@", the program meets its first failed thread: Qt's
-# (then stuck as in shape 3) or a worker (then the error box is its first
-# window). SIGTERM must end it either way. Or the toolkit fails before: one
-# line, status 1.
-expect_stuck_or_box_then_ended() {
-  "$@" 2>"$work/stderr" &
-  app_pid=$!
-  program_error() { grep -q '^rwdemo: error: ' "$work/stderr"; }
-  thread_failed() { program_error || qt_thread_failed; }
-  wait_until "a thread to fail" thread_failed
-  if exited; then
-    expect_status "the toolkit's failure" 1
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
-    echo "$row: the toolkit failed first: $(cat "$work/stderr")"
-    return
-  fi
-  if program_error; then
-    box=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") ||
-      fail "no error box appeared; stderr: $(cat "$work/stderr")"
-    xprop -id "$box" WM_NAME | grep -q '"rwdemo"' ||
-      fail "the first window is not the error box: $(xprop -id "$box" WM_NAME)"
-    echo "$row: a worker failed first: $(grep -m1 '^rwdemo: error: ' "$work/stderr")"
-  else
-    wait_until "the main thread to wait" main_thread_asleep
-    echo "$row: Qt's thread failed first"
-  fi
-  kill -TERM "$app_pid"
-  expect_status "SIGTERM" 0
-}
-
 # A limit on the threads of the user nobody, a few above what nobody runs
 # now: room for the program's main thread and Qt's X event thread only.
 as_nobody_with_few_threads() {
@@ -214,8 +208,36 @@ case $row in
     ;;
   address-space)
     skip_under_sanitizer
+    needed=$(address_space_needed)
+    [ -n "$needed" ] || fail "no need stated under a limit of 100000 KiB"
+    echo "$row: the start needs $needed MiB"
     # Every worker started: no error box comes first.
-    title=Form1 expect_window prlimit --as=$((256000 * 1024)) "$binary"
+    title=Form1 expect_window prlimit --as=$((needed << 20)) "$binary"
+    ;;
+  lab-address-space)
+    skip_under_sanitizer
+    needed=$(address_space_needed --lab)
+    [ -n "$needed" ] || fail "no need stated under a limit of 100000 KiB"
+    echo "$row: the start needs $needed MiB"
+    title=Form1 expect_window prlimit --as=$((needed << 20)) "$binary" --lab
+    ;;
+  address-space-short)
+    skip_under_sanitizer
+    expected_status=1
+    pattern='^rwdemo: error: too little address space: the limit is 97 MiB \(ulimit -v\) and the start needs [0-9]+ MiB$'
+    expect_line prlimit --as=$((100000 * 1024)) "$binary"
+    ;;
+  experiment-stdout-dead-pipe)
+    expected_status=1
+    pattern='^rwdemo: error: cannot write the figures: Broken pipe$'
+    expect_line with_dead_stdout "$binary" --experiment --seconds=0.2
+    ;;
+  experiment-in-err-closed)
+    sh -c 'exec "$0" --experiment --seconds=0.2 <&- 2>&-' "$binary" >"$work/stdout" &
+    app_pid=$!
+    expect_status start 0
+    grep -q '^reader passes per second' "$work/stdout" ||
+      fail "no figures on stdout: $(cat "$work/stdout")"
     ;;
 
   no-server)
@@ -285,10 +307,6 @@ case $row in
   stuck-SIGTERM | stuck-SIGINT | stuck-SIGHUP)
     skip_unless_nobody_can_run "$binary"
     expect_stuck_then_ended_by "${row#stuck-}" as_nobody_with_few_threads "$binary"
-    ;;
-  stuck-address-space)
-    skip_under_sanitizer
-    expect_stuck_or_box_then_ended prlimit --as=$((100000 * 1024)) "$binary"
     ;;
 
   *) fail "unknown row" ;;
