@@ -10,6 +10,8 @@
 
 #include "tests/failing_thread_starts.h"
 
+// The names are the linker's: --wrap=pthread_create binds them.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 int __real_pthread_create(pthread_t* AThread, const pthread_attr_t* AAttributes,
                           void* (*ABody)(void*), void* AArgument);
@@ -40,3 +42,4 @@ int __wrap_pthread_create(pthread_t* AThread, const pthread_attr_t* AAttributes,
   }
   return __real_pthread_create(AThread, AAttributes, ABody, AArgument);
 }
+// NOLINTEND(bugprone-reserved-identifier)
