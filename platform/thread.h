@@ -40,9 +40,11 @@
 
 namespace rwdemo {
 
-// The stack of a TThread. A worker's pass uses about 2 KiB of it and a
-// failed body's report about 10 KiB (measured: docs/PERFORMANCE.md); the
-// sanitizers' frames and reports take several times that.
+// The stack of a TThread. A worker touches 12 KiB of its stack mapping, the
+// thread's own data at its top included (bench/measure_start.sh, under the
+// lab's heaviest load): 256 KiB leaves room for a failed body's report and
+// for other systems' libraries. The sanitizers' frames take several times
+// as much.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr std::size_t kThreadStackSize = std::size_t{1} << 20;
 #elif defined(__has_feature)
