@@ -125,14 +125,14 @@ expect_status() {
 }
 
 # Shape 1: started by "$@", the program opens a window (its title checked
-# against $title when set) and SIGTERM ends it.
+# against $title, an extended pattern, when set) and SIGTERM ends it.
 expect_window() {
   "$@" 2>"$work/stderr" &
   app_pid=$!
   window=$("$window_tool" wait-mapped "$app_pid" "$deadline_s") ||
     fail "no window appeared; stderr: $(cat "$work/stderr" 2>/dev/null)"
   if [ -n "${title:-}" ]; then
-    xprop -id "$window" WM_NAME | grep -q "\"$title\"" ||
+    xprop -id "$window" WM_NAME | grep -Eq "\"($title)\"" ||
       fail "the first window is not $title: $(xprop -id "$window" WM_NAME); $(cat "$work/stderr")"
   fi
   kill -TERM "$app_pid"
@@ -219,7 +219,8 @@ case $row in
     needed=$(address_space_needed --lab)
     [ -n "$needed" ] || fail "no need stated under a limit of 100000 KiB"
     echo "$row: the start needs $needed MiB"
-    title=Form1 expect_window prlimit --as=$((needed << 20)) "$binary" --lab
+    # Either window may be mapped first; the error box ("rwdemo") may not.
+    title='Form1|rwdemo lab' expect_window prlimit --as=$((needed << 20)) "$binary" --lab
     ;;
   address-space-short)
     skip_under_sanitizer
