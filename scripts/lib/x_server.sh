@@ -16,8 +16,7 @@
 #       (WINDOW_TOOL: x11_window_tool); its log goes to DIR/openbox.log.
 #       Sets window_manager_pid.
 #   stop_x_server
-#       Ends the window manager and the server (SIGKILL: see below), if
-#       started.
+#       Ends the window manager and the server, if started.
 
 x_server_dir=''
 x_server_pid=''
@@ -51,12 +50,7 @@ start_window_manager() {
 
 stop_x_server() {
   if [ -n "$window_manager_pid" ]; then kill "$window_manager_pid" 2>/dev/null || true; fi
-  # SIGKILL, not SIGTERM: a server that is asked to end removes its socket
-  # file by its path, and a server started meanwhile on that display (Xvfb
-  # -displayfd takes the first whose listener is closed) would lose its own
-  # and take no more clients. Killed, it leaves a file the next server on
-  # that display replaces.
-  if [ -n "$x_server_pid" ]; then kill -KILL "$x_server_pid" 2>/dev/null || true; fi
+  if [ -n "$x_server_pid" ]; then kill "$x_server_pid" 2>/dev/null || true; fi
   window_manager_pid=''
   x_server_pid=''
 }

@@ -259,9 +259,7 @@ case $row in
     mkfifo "$work/refusing-display"
     Xvfb -displayfd 3 -nolisten tcp -auth "$work/server.auth" 3>"$work/refusing-display" \
       2>"$work/refusing.log" &
-    # Killed, as stop_x_server kills: a server asked to end removes its
-    # socket file by path, maybe another server's by then.
-    on_exit kill -KILL $!
+    on_exit kill $!
     read -r -t "$deadline_s" refusing <"$work/refusing-display" ||
       fail "the refusing X server did not start: $(cat "$work/refusing.log")"
     expected_status=1
