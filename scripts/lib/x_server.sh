@@ -27,8 +27,12 @@ start_x_server() {
   x_server_dir=$dir
   mkfifo "$dir/display"
   # Xvfb picks a free display itself and writes its number once it takes
-  # clients.
-  setsid Xvfb -displayfd 3 -screen 0 "${x_screen:-1024x768x24}" -nolisten tcp 3>"$dir/display" \
+  # clients. -noreset: by default the server resets whenever its last client
+  # leaves, and a client that connects during a reset is turned away; a test
+  # that polls with short-lived clients (xdotool) before the program has
+  # connected made the program fail to connect now and then.
+  setsid Xvfb -displayfd 3 -screen 0 "${x_screen:-1024x768x24}" -nolisten tcp -noreset \
+    3>"$dir/display" \
     2>"$dir/xvfb.log" &
   x_server_pid=$!
   if ! read -r -t "$seconds" display <"$dir/display"; then
