@@ -61,31 +61,21 @@ skip_under_sanitizer() {
 # The helpers below that start the program end in exec, so that the
 # program keeps the process id the test sees ($!).
 
-# Runs "$@" with stderr a pipe whose reading end is closed, and SIGPIPE at
-# its default, which would kill the program at its first write there.
-with_dead_stderr() {
+# Runs "$@" with descriptor $1 (1 or 2) a pipe whose reading end is closed,
+# and SIGPIPE at its default, which would kill the program at its first
+# write there.
+with_dead_pipe_on() {
   exec python3 -c '
 import os, signal, sys
 read_end, write_end = os.pipe()
 os.close(read_end)
-os.dup2(write_end, 2)
+os.dup2(write_end, int(sys.argv[1]))
 os.close(write_end)
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+os.execvp(sys.argv[2], sys.argv[2:])' "$@"
 }
-
-# Runs "$@" with stdout a pipe whose reading end is closed, and SIGPIPE at
-# its default.
-with_dead_stdout() {
-  exec python3 -c '
-import os, signal, sys
-read_end, write_end = os.pipe()
-os.close(read_end)
-os.dup2(write_end, 1)
-os.close(write_end)
-signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-os.execvp(sys.argv[1], sys.argv[1:])' "$@"
-}
+with_dead_stderr() { with_dead_pipe_on 2 "$@"; }
+with_dead_stdout() { with_dead_pipe_on 1 "$@"; }
 
 # The address space, in MiB, that the program says a start with "$@" needs,
 # from its refusal under a limit of 100000 KiB: enough to load its libraries,
@@ -285,7 +275,7 @@ case $row in
     ;;
   stderr-dead-pipe-no-display)
     status=0
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c "$(declare -f with_dead_stderr)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c "$(declare -f with_dead_pipe_on with_dead_stderr)
       with_dead_stderr \"\$0\"" "$binary" || status=$?
     [ "$status" -eq 1 ] || fail "exit status $status (want 1)"
     echo "$row: exit status 1"
