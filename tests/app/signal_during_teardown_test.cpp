@@ -6,7 +6,6 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
-#include <span>
 #include <thread>
 #include <utility>
 
@@ -20,12 +19,21 @@ namespace {
 
 struct TTeardownHold {
   TEvent ReaderNineHeld;
-  TEvent WriterStopping;
+  TEvent WriterRunning;
+  TEvent WriterEnded;
   TEvent Release;
+
+  // Both are in place: reader 9 is held and the writer's body runs. (A
+  // thread stopped before its body ever ran skips it, ends included.)
+  void WaitUntilSet() {
+    ReaderNineHeld.WaitFor();
+    WriterRunning.WaitFor();
+  }
 };
 
 // Reader 9 waits at the top of its first cycle until released; the writer
-// says when its one pass runs, which only its stop asks for here.
+// says when its body runs and when it ends, which only the teardown brings
+// about.
 void HoldReaderNineAndWatchTheWriter(TSeamedFactory& AFactory, TTeardownHold& AHold) {
   AFactory.SeamedReader = kReaderCount - 1;
   AFactory.Readers.BeforeIdle = [&AHold, held = false]() mutable {
@@ -34,26 +42,23 @@ void HoldReaderNineAndWatchTheWriter(TSeamedFactory& AFactory, TTeardownHold& AH
       AHold.Release.WaitFor();
     }
   };
-  AFactory.Writer.DuringPass = [&AHold](std::span<const double>) {
-    AHold.WriterStopping.SetEvent();
-  };
+  AFactory.Writer.BeforeIdle = [&AHold] { AHold.WriterRunning.SetEvent(); };
+  AFactory.Writer.AtEnd = [&AHold] { AHold.WriterEnded.SetEvent(); };
 }
 
-// Counts the window's close events. Once the window shows and reader 9 is
-// held (a reader stopped before it ever got there could not be held), the
-// first signal goes, once.
+// Counts the window's close events. Once the window shows and the hold is
+// set, the first signal goes, once.
 class TCloseCounter : public QObject {
  public:
-  TCloseCounter(int& ACloses, TEvent& AReaderNineHeld)
-      : FCloses(ACloses), FReaderNineHeld(AReaderNineHeld) {}
+  TCloseCounter(int& ACloses, TTeardownHold& AHold) : FCloses(ACloses), FHold(AHold) {}
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
     if (AEvent->type() == QEvent::Close) {
       ++FCloses;
     } else if (AEvent->type() == QEvent::Show && !std::exchange(FShown, true)) {
-      QTimer::singleShot(0, this, [&held = FReaderNineHeld] {
-        held.WaitFor();
+      QTimer::singleShot(0, this, [&hold = FHold] {
+        hold.WaitUntilSet();
         std::raise(SIGINT);
       });
     }
@@ -62,7 +67,7 @@ class TCloseCounter : public QObject {
 
  private:
   int& FCloses;
-  TEvent& FReaderNineHeld;
+  TTeardownHold& FHold;
   bool FShown = false;
 };
 
@@ -77,10 +82,10 @@ class TSignalDuringTeardownTest : public QObject {
     TSeamedFactory factory;
     HoldReaderNineAndWatchTheWriter(factory, hold);
     int closes = 0;
-    TCloseCounter counter(closes, hold.ReaderNineHeld);
+    TCloseCounter counter(closes, hold);
     // The second signal, once the teardown is under way and cannot end.
     std::thread second([&hold] {
-      hold.WriterStopping.WaitFor();
+      hold.WriterEnded.WaitFor();
       std::raise(SIGTERM);
       hold.Release.SetEvent();
     });
