@@ -16,12 +16,7 @@ app=$1
 window_tool=$2
 seconds=${3:-20}
 
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/x_server.sh"
-work=$(mktemp -d)
-app_pid=''
-trap '[ -z "$app_pid" ] || kill -KILL "$app_pid" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
-x_screen=1600x900x24
-start_x_server "$work" 20
+source "$(dirname "${BASH_SOURCE[0]}")/window_bench.sh"
 
 # Run time so far of a thread (the main thread's id is the process's).
 run_ns() { awk '{print $1}' "/proc/$1/task/$2/schedstat"; }
@@ -31,9 +26,7 @@ run_ns() { awk '{print $1}' "/proc/$1/task/$2/schedstat"; }
 measure() {
   local name=$1
   shift
-  "$app" "$@" &
-  app_pid=$!
-  "$window_tool" wait-mapped "$app_pid" 20 >/dev/null
+  open_window "$@"
   sleep 2
   local main_before server_before main_after server_after
   main_before=$(run_ns "$app_pid" "$app_pid")
@@ -41,9 +34,7 @@ measure() {
   sleep "$seconds"
   main_after=$(run_ns "$app_pid" "$app_pid")
   server_after=$(run_ns "$x_server_pid" "$x_server_pid")
-  kill -TERM "$app_pid"
-  wait "$app_pid"
-  app_pid=''
+  close_window
   awk -v n="$name" -v m=$((main_after - main_before)) -v x=$((server_after - server_before)) \
     -v s="$seconds" 'BEGIN {
       printf "%s_main_pct=%.2f\n%s_xserver_pct=%.2f\n", n, m / (s * 1e7), n, x / (s * 1e7) }'

@@ -16,12 +16,7 @@ app=$1
 window_tool=$2
 seconds=${SECONDS_OPEN:-3}
 
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/x_server.sh"
-work=$(mktemp -d)
-app_pid=''
-trap '[ -z "$app_pid" ] || kill -KILL "$app_pid" 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
-x_screen=1600x900x24
-start_x_server "$work" 20
+source "$(dirname "${BASH_SOURCE[0]}")/window_bench.sh"
 
 vm_peak_kib() { awk '/^VmPeak:/ {print $2}' "/proc/$1/status"; }
 
@@ -38,15 +33,11 @@ stack_rss_kib() {
 measure() {
   local name=$1
   shift
-  "$app" "$@" 2>"$work/stderr" &
-  app_pid=$!
-  "$window_tool" wait-mapped "$app_pid" 20 >/dev/null
+  open_window "$@"
   sleep "$seconds"
   echo "${name}_vmpeak_kib=$(vm_peak_kib "$app_pid")"
   echo "${name}_stack_rss_max_kib=$(stack_rss_kib "$app_pid")"
-  kill -TERM "$app_pid"
-  wait "$app_pid"
-  app_pid=''
+  close_window
 }
 
 measure window

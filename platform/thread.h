@@ -45,17 +45,18 @@ namespace rwdemo {
 // lab's heaviest load): 256 KiB leaves room for a failed body's report and
 // for other systems' libraries. The sanitizers' frames take several times
 // as much.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr std::size_t kThreadStackSize = std::size_t{1} << 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if defined(__has_feature)
+#define RWDEMO_HAS_FEATURE(feature) __has_feature(feature)
+#else
+#define RWDEMO_HAS_FEATURE(feature) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    RWDEMO_HAS_FEATURE(address_sanitizer) || RWDEMO_HAS_FEATURE(thread_sanitizer)
 inline constexpr std::size_t kThreadStackSize = std::size_t{1} << 20;
 #else
 inline constexpr std::size_t kThreadStackSize = std::size_t{256} << 10;
 #endif
-#else
-inline constexpr std::size_t kThreadStackSize = std::size_t{256} << 10;
-#endif
+#undef RWDEMO_HAS_FEATURE
 
 class TThread {
  public:
