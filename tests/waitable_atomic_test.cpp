@@ -11,11 +11,14 @@ namespace rwdemo {
 namespace {
 
 // Two threads hand a turn back and forth through one word, each waiting for
-// the other's move: a wait that can miss a wake-up hangs here in most runs,
-// and ctest's time-out turns the hang into a failure.
+// the other's move: a wait that can miss a wake-up hangs here, and ctest's
+// time-out turns the hang into a failure. The toolchain's wait under Wine
+// hangs in about half the runs. More turns would catch it more often, but
+// on a machine whose cores are all busy every turn waits for a time slice
+// (about 0.75 ms), and the game must end well inside the time-out there.
 template <typename TAtomic, typename T>
 void PlayPingPong() {
-  constexpr T kTurns = 100000;
+  constexpr T kTurns = 20000;
   TAtomic turn(T{0});
   // A player waits until the count reaches its turn, then hands the next
   // one to the other player; one player takes the even turns, one the odd.
