@@ -11,15 +11,15 @@
 
 #include "app/form1.h"
 #include "experiment/lab.h"
-#include "experiment/lab_worker_factory.h"
 #include "lab/lab_window.h"
+#include "workers/worker_factory.h"
 
 namespace rwdemo {
 
 class TForm1WithLab final : public TForm1 {
  public:
   // AFactory and ALab must outlive the window; AFactory makes ALab's workers.
-  TForm1WithLab(const TLabWorkerFactory& AFactory, TLab& ALab);
+  TForm1WithLab(const TWorkerFactory& AFactory, TLab& ALab);
   TForm1WithLab(const TForm1WithLab&) = delete;
   TForm1WithLab& operator=(const TForm1WithLab&) = delete;
   TForm1WithLab(TForm1WithLab&&) = delete;
@@ -28,15 +28,13 @@ class TForm1WithLab final : public TForm1 {
   // reader-first lock gets in, so that it can be stopped.
   ~TForm1WithLab() override;
 
-  [[nodiscard]] TLabWindow& Lab() noexcept { return FLab; }
-
  protected:
   void showEvent(QShowEvent* AEvent) override;
   void hideEvent(QHideEvent* AEvent) override;
 
  private:
-  TLab& FLabEngine;
-  TLabWindow FLab;
+  TLab& FLab;
+  TLabWindow FLabWindow;
 };
 
 }  // namespace rwdemo

@@ -17,8 +17,8 @@
 #include "app/toolkit.h"
 #include "experiment/experiment.h"
 #include "experiment/lab.h"
-#include "experiment/lab_worker_factory.h"
 #include "platform/random.h"
+#include "workers/worker_factory.h"
 
 int main(int argc, char* argv[]) try {
   const std::span<char* const> arguments{argv, static_cast<std::size_t>(argc)};
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) try {
   if (wantsLab) {
     // The lab and its workers' factory outlive both windows and the workers.
     rwdemo::TLab lab;
-    const rwdemo::TLabWorkerFactory factory(lab);
+    const rwdemo::TWorkerFactory factory(lab);
     closer.RunWindow(toolkit.Application(),
                      [&] { return std::make_unique<rwdemo::TForm1WithLab>(factory, lab); });
     return EXIT_SUCCESS;

@@ -4,9 +4,10 @@
 // beside the same pass drawing from std::mt19937 through
 // std::uniform_int_distribution, the generator a plain C++ program would use.
 //
-// The program's side runs the workers' own pass functions, so a change to a
-// pass is measured the day it lands; the mt19937 side is the same loop with
-// only the generator changed.
+// The program's side runs the workers' own passes, as the program's cycle
+// makes them (workers/program_cycle.h), so a change to a pass is measured the
+// day it lands; the mt19937 side is the same loop with only the generator
+// changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 #include "platform/random.h"
 #include "shared/shared_data.h"
-#include "workers/passes.h"
+#include "workers/program_cycle.h"
 #include "workers/reader_data.h"
 #include "workers/worker_constants.h"
 
@@ -28,10 +29,7 @@ std::mt19937& ThreadMt19937() {
 }
 
 // The writer's pass.
-void FillWithProgramDraws(TSharedData& AStore) {
-  TWriteToken token(AStore);
-  FillPass(token);
-}
+void FillWithProgramDraws(TSharedData& AStore) { ProgramCycle().WriterPass(AStore); }
 
 // The same pass as a plain C++ program would draw: the generator and the
 // distribution are set up once per pass, outside the loop.
@@ -47,9 +45,7 @@ void FillWithMt19937(TSharedData& AStore) {
 
 // A reader's pass.
 void SampleWithProgramDraws(TSharedData& AStore, TReaderData& AData) {
-  TReadToken token(AStore);
-  const TReaderSectionGuard section(AData);
-  SamplePass(token, AData.FData);
+  ProgramCycle().ReaderPass(AStore, AData);
 }
 
 void SampleWithMt19937(TSharedData& AStore, TReaderData& AData) {

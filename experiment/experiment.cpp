@@ -7,9 +7,9 @@
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
-#include "experiment/lab_worker_factory.h"
 #include "experiment/trace_json.h"
 #include "platform/sleep.h"
+#include "workers/worker_factory.h"
 #include "workers/worker_system.h"
 
 namespace rwdemo {
@@ -53,7 +53,7 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
   TLab lab(options.Settings);
   TLabRecorder recorder(lab, options.TracePath ? TRetention::KeepFirst : TRetention::KeepLatest,
                         options.TracePath ? kTraceCapacity : kUntracedCapacity);
-  const TLabWorkerFactory factory(lab);
+  const TWorkerFactory factory(lab);
   TWorkerSystem system(factory);
   TLabFigures figures;
   std::int64_t start = 0;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/random.h"
+#include "experiment/stamped_access.h"
+#include "platform/mrew_guards.h"
 #include "platform/sleep.h"
 #include "shared/shared_data.h"
+#include "shared/unlocked_access.h"
+#include "workers/passes.h"
 #include "workers/reader_data.h"
 
 namespace rwdemo {
@@ -16,22 +19,6 @@ using namespace std::chrono_literals;
 
 // How long an idle worker sleeps before it looks at the settings again.
 constexpr std::chrono::milliseconds kIdlePoll{10};
-
-// Holds the gate shared for one pass.
-class TGatePass {
- public:
-  explicit TGatePass(TMultiReadExclusiveWriteSynchronizer& AGate) : FGate(AGate) {
-    FGate.BeginRead();
-  }
-  TGatePass(const TGatePass&) = delete;
-  TGatePass& operator=(const TGatePass&) = delete;
-  TGatePass(TGatePass&&) = delete;
-  TGatePass& operator=(TGatePass&&) = delete;
-  ~TGatePass() { FGate.EndRead(); }
-
- private:
-  TMultiReadExclusiveWriteSynchronizer& FGate;
-};
 
 void RaiseTo(std::atomic<std::int64_t>& AMax, std::int64_t AValue) noexcept {
   std::int64_t seen = AMax.load(std::memory_order_relaxed);
@@ -49,7 +36,7 @@ struct TLab::TLane {
 TLab::TLab(const TLabSettings& ASettings)
     : FEpoch(std::chrono::steady_clock::now()),
       FLanes(std::make_unique<std::array<TLane, kLaneCount>>()),
-      FStamps(std::make_unique<std::array<std::atomic<std::uint32_t>, TSharedData::kCount>>()),
+      FStamps(std::make_unique<TFillStamps>()),
       FLock(ASettings.Lock),
       FReaders(ASettings.Readers),
       FPauseMicroseconds(ASettings.Pause.count()),
@@ -74,9 +61,8 @@ void TLab::Apply(const TLabSettings& ASettings) {
                           : 0,
       std::memory_order_relaxed);
   if (ASettings.Lock != FLock.load(std::memory_order_relaxed)) {
-    FGate.BeginWrite();
+    const TWriteGuard gate(FGate);
     FLock.store(ASettings.Lock, std::memory_order_relaxed);
-    FGate.EndWrite();
   }
 }
 
@@ -134,8 +120,8 @@ std::int64_t TLab::TakeLongestReaderWait() noexcept {
   return FLongestReaderWait.exchange(0, std::memory_order_relaxed);
 }
 
-void TLab::Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AArg) noexcept {
-  Lane(ALane).Ring.Push({Now(), AArg, static_cast<std::uint8_t>(ALane), AStep});
+void TLab::Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AFill, bool ATorn) noexcept {
+  Lane(ALane).Ring.Push({Now(), AFill, static_cast<std::uint8_t>(ALane), AStep, ATorn});
 }
 
 void TLab::Asking(std::int32_t ALane) noexcept {
@@ -175,41 +161,32 @@ bool TLab::ReaderIdle(std::int32_t AIndex) {
   return true;
 }
 
+std::chrono::microseconds TLab::Hold() const noexcept {
+  return std::chrono::microseconds(FHoldMicroseconds.load(std::memory_order_relaxed));
+}
+
 void TLab::ReaderPass(TSharedData& AStore, TReaderData& AData) {
   const std::int32_t lane = AData.FIndex;
-  const auto hold = std::chrono::microseconds(FHoldMicroseconds.load(std::memory_order_relaxed));
-  // Half the samples, the hold, the other half: a fill that comes during the
-  // hold and is not kept out tears the pass.
+  // The samples are taken into a copy and handed to the buffer after the
+  // pass, so that the window's copy never waits through a hold.
   const auto pass = [&](const auto& AAccess) {
     LetIn(lane);
-    TRandomDraws draws;
+    const TStampedAccess stamped(AAccess, *FStamps, Hold(), kSamplesPerPass / 2);
     TSamples samples;
-    std::uint32_t first = 0;
-    bool torn = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (i == samples.size() / 2) {
-        SleepFor(hold);
-      }
-      const std::int32_t index = draws.Range(0, AAccess.GetCount());
-      samples[i] = AAccess.GetValue(index);
-      const std::uint32_t stamp =
-          (*FStamps)[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
-      first = i == 0 ? stamp : first;
-      torn = torn || stamp != first;
-    }
+    SamplePass(stamped, samples);
     {
       const TReaderSectionGuard section(AData);
       AData.FData = samples;
     }
-    if (torn) {
+    if (stamped.Torn()) {
       FTornPasses.fetch_add(1, std::memory_order_relaxed);
     }
     FReaderPasses.fetch_add(1, std::memory_order_relaxed);
     FReadersInside.fetch_sub(1, std::memory_order_relaxed);
-    Record(lane, TTraceStep::Out, torn ? 1 : 0);
+    Record(lane, TTraceStep::Out, 0, stamped.Torn());
   };
 
-  const TGatePass gate(FGate);
+  const TReadGuard gate(FGate);
   Asking(lane);
   switch (FLock.load(std::memory_order_relaxed)) {
     case TLockChoice::WriterFirst: {
@@ -244,25 +221,17 @@ bool TLab::WriterIdle(TEvent& AWakeUp) {
 }
 
 void TLab::WriterPass(TSharedData& AStore) {
-  const auto hold = std::chrono::microseconds(FHoldMicroseconds.load(std::memory_order_relaxed));
   const auto fill = [&](auto& AAccess) {
     ++FFillNumber;
     LetIn(kWriterLane);
-    TRandomDraws draws;
-    const std::int32_t count = AAccess.GetCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-      if (i == count / 2) {
-        SleepFor(hold);
-      }
-      AAccess.SetValue(i, static_cast<double>(draws.Range(kLowestValue, kValueLimit)));
-      (*FStamps)[static_cast<std::size_t>(i)].store(FFillNumber, std::memory_order_relaxed);
-    }
+    TStampedAccess stamped(AAccess, *FStamps, Hold(), AAccess.GetCount() / 2, FFillNumber);
+    FillPass(stamped);
     FFills.fetch_add(1, std::memory_order_relaxed);
     FWriterInside.store(false, std::memory_order_relaxed);
     Record(kWriterLane, TTraceStep::Out, FFillNumber);
   };
 
-  const TGatePass gate(FGate);
+  const TReadGuard gate(FGate);
   FLastFillStart = Now();
   Asking(kWriterLane);
   switch (FLock.load(std::memory_order_relaxed)) {

@@ -1,10 +1,10 @@
 // TLab: runs the workers' passes under a chosen lock and load, and records
 // every step of every pass, for the lab window and the experiment.
 //
-// The workers get the lab as their cycle (TLabWorkerFactory): readers pause
-// and pass, the writer fills, as the settings say. Every fill stamps its
-// number beside each value it writes, and every reader reads the stamps with
-// its samples, so a pass that sees more than one fill is counted as torn.
+// The workers get the lab as their cycle: readers pause and pass, the writer
+// fills, as the settings say, each pass the program's own (workers/passes.h)
+// through the chosen lock's access and a stamping access around it
+// (stamped_access.h): a pass that sees more than one fill is counted as torn.
 //
 // Recording: each worker pushes its steps into a ring of its own (lock-free,
 // 8192 events of 16 bytes, 128 KiB per worker, 1.4 MiB for all eleven). The
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "experiment/lab_settings.h"
+#include "experiment/stamped_access.h"
 #include "experiment/trace_event.h"
 #include "platform/library_rwlock.h"
 #include "platform/mrew_synchronizer.h"
@@ -97,7 +98,9 @@ class TLab final : public TWorkerCycle {
   struct TLane;
   [[nodiscard]] TLane& Lane(std::int32_t ALane) const noexcept;
 
-  void Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AArg = 0) noexcept;
+  void Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AFill = 0,
+              bool ATorn = false) noexcept;
+  [[nodiscard]] std::chrono::microseconds Hold() const noexcept;
   // Ask and In, with the waiting counts and the longest wait kept.
   void Asking(std::int32_t ALane) noexcept;
   void LetIn(std::int32_t ALane) noexcept;
@@ -106,7 +109,7 @@ class TLab final : public TWorkerCycle {
   const std::unique_ptr<std::array<TLane, kLaneCount>> FLanes;
   // Each value's fill number, beside the store: written with the value under
   // the writer's lock, read with the sample.
-  const std::unique_ptr<std::array<std::atomic<std::uint32_t>, TSharedData::kCount>> FStamps;
+  const std::unique_ptr<TFillStamps> FStamps;
 
   // Held shared by every pass, exclusively by a change of lock.
   TMultiReadExclusiveWriteSynchronizer FGate;

@@ -77,24 +77,23 @@ std::vector<TStretch> TTimeline::Stretches(std::int32_t ALane, std::int64_t AFro
           break;  // a step was dropped: leave the gap blank
         }
         if (const auto [from, leftAt] = LastLeaving(ALane, it->Time, end); from >= 0) {
-          stretches.push_back({TStretchKind::Waiting, it->Time, leftAt, 0});
-          stretches.push_back({TStretchKind::LetIn, leftAt, end, 0});
+          stretches.push_back({TStretchKind::Waiting, it->Time, leftAt});
+          stretches.push_back({TStretchKind::LetIn, leftAt, end});
         } else {
-          stretches.push_back({TStretchKind::Waiting, it->Time, end, 0});
+          stretches.push_back({TStretchKind::Waiting, it->Time, end});
         }
         break;
       case TTraceStep::In:
         if (!open && next->Step != TTraceStep::Out) {
           break;
         }
-        stretches.push_back({TStretchKind::Inside, it->Time, end,
-                             IsWriter(ALane) ? it->Arg : (open ? 0 : next->Arg)});
+        stretches.push_back({TStretchKind::Inside, it->Time, end, it->Fill, !open && next->Torn});
         break;
       case TTraceStep::Out:
         if (!open && next->Step != TTraceStep::Ask) {
           break;
         }
-        stretches.push_back({TStretchKind::Pausing, it->Time, end, 0});
+        stretches.push_back({TStretchKind::Pausing, it->Time, end});
         break;
     }
   }

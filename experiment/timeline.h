@@ -31,8 +31,10 @@ struct TStretch {
   TStretchKind Kind = TStretchKind::Waiting;
   std::int64_t Begin = 0;
   std::int64_t End = 0;
-  // Inside: the fill's number for the writer, 1 for a torn reader pass.
-  std::uint32_t Arg = 0;
+  // Inside: the writer's fill number.
+  std::uint32_t Fill = 0;
+  // Inside: a reader's torn pass.
+  bool Torn = false;
 
   friend bool operator==(const TStretch&, const TStretch&) = default;
 };

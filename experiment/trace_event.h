@@ -10,6 +10,7 @@
 #include <string>
 
 #include "workers/worker_constants.h"
+#include "workers/worker_names.h"
 
 namespace rwdemo {
 
@@ -24,11 +25,13 @@ enum class TTraceStep : std::uint8_t {
 
 struct TTraceEvent {
   std::int64_t Time = 0;
-  // The writer's In and Out: the fill's number. A reader's Out: 1 when the
-  // pass was torn, its samples coming from more than one fill.
-  std::uint32_t Arg = 0;
+  // The writer's In and Out: the fill's number.
+  std::uint32_t Fill = 0;
   std::uint8_t Lane = 0;
   TTraceStep Step = TTraceStep::Ask;
+  // A reader's Out: the pass was torn, its samples coming from more than one
+  // fill.
+  bool Torn = false;
 };
 
 inline constexpr std::int32_t kWriterLane = kReaderCount;
@@ -36,7 +39,7 @@ inline constexpr std::int32_t kLaneCount = kReaderCount + 1;
 
 // "Reader#3", "Writer": the threads' own names.
 [[nodiscard]] inline std::string LaneName(std::int32_t ALane) {
-  return ALane == kWriterLane ? "Writer" : "Reader#" + std::to_string(ALane);
+  return ALane == kWriterLane ? std::string(kWriterName) : ReaderName(ALane);
 }
 
 }  // namespace rwdemo

@@ -25,9 +25,9 @@ std::string StretchName(std::int32_t ALane, const TStretch& AStretch) {
       return "let in";
     case TStretchKind::Inside:
       if (ALane == kWriterLane) {
-        return "writing fill " + std::to_string(AStretch.Arg);
+        return "writing fill " + std::to_string(AStretch.Fill);
       }
-      return AStretch.Arg != 0 ? "reading (torn)" : "reading";
+      return AStretch.Torn ? "reading (torn)" : "reading";
     case TStretchKind::Pausing:
       return "pausing";
   }

@@ -30,14 +30,14 @@ constexpr std::array<TStretchKind, 5> kByRank{TStretchKind::Pausing, TStretchKin
 }  // namespace
 
 TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom, std::int64_t ATo,
-                       std::int32_t AWidth, std::uint32_t ATornArg) {
+                       std::int32_t AWidth) {
   TLaneColumns lane;
   if (AWidth <= 0 || ATo <= AFrom) {
     return lane;
   }
   const auto width = static_cast<std::size_t>(AWidth);
   std::vector<std::uint8_t> ranks(width, 0);
-  std::vector<std::uint32_t> args(width, 0);
+  std::vector<std::uint32_t> fills(width, 0);
   const double perNs = static_cast<double>(AWidth) / static_cast<double>(ATo - AFrom);
   const auto column = [&](std::int64_t ATime) {
     return static_cast<double>(ATime - AFrom) * perNs;
@@ -56,10 +56,10 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
       const auto at = static_cast<std::size_t>(x);
       if (rank > ranks[at]) {
         ranks[at] = rank;
-        args[at] = stretch.Arg;
+        fills[at] = stretch.Fill;
       }
     }
-    if (ATornArg != 0 && stretch.Kind == TStretchKind::Inside && stretch.Arg == ATornArg &&
+    if (stretch.Kind == TStretchKind::Inside && stretch.Torn &&
         (lane.Torn.empty() || lane.Torn.back() != first)) {
       lane.Torn.push_back(first);
     }
@@ -71,7 +71,7 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
     }
     if (ranks[x] != 0) {
       lane.Runs.push_back({kByRank[ranks[x]], static_cast<std::int32_t>(x),
-                           static_cast<std::int32_t>(end - x), args[x]});
+                           static_cast<std::int32_t>(end - x), fills[x]});
     }
     x = end;
   }

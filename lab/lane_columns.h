@@ -18,21 +18,19 @@ struct TColumnRun {
   TStretchKind Kind = TStretchKind::Waiting;
   std::int32_t Left = 0;
   std::int32_t Width = 0;
-  // Inside: the Arg of the first stretch in the run (the writer's fill).
-  std::uint32_t Arg = 0;
+  // Inside: the fill of the first stretch in the run (the writer's).
+  std::uint32_t Fill = 0;
 };
 
 struct TLaneColumns {
   // Left to right; columns no stretch touches are left out (blank).
   std::vector<TColumnRun> Runs;
-  // The columns of torn passes (inside, Arg 1), each once.
+  // The columns of torn passes, each once.
   std::vector<std::int32_t> Torn;
 };
 
-// AStretches mapped onto AWidth columns spanning [AFrom, ATo]. ATornArg: the
-// Arg that marks an inside stretch as torn, or 0 for a lane without torn
-// passes (the writer's Arg is its fill number).
+// AStretches mapped onto AWidth columns spanning [AFrom, ATo].
 [[nodiscard]] TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
-                                     std::int64_t ATo, std::int32_t AWidth, std::uint32_t ATornArg);
+                                     std::int64_t ATo, std::int32_t AWidth);
 
 }  // namespace rwdemo

@@ -92,7 +92,7 @@ void TLanesView::PaintLanes(QPainter& APainter, std::int64_t AFrom, std::int64_t
     }
     const bool writer = lane == kWriterLane;
     const TLaneColumns columns =
-        ToColumns(FTimeline.Stretches(lane, AFrom, ATo), AFrom, ATo, area.width(), writer ? 0 : 1);
+        ToColumns(FTimeline.Stretches(lane, AFrom, ATo), AFrom, ATo, area.width());
     for (const TColumnRun& run : columns.Runs) {
       const bool inside = run.Kind == TStretchKind::Inside;
       const QColor colour = inside && writer ? kWriterInside : LaneColour(run.Kind);
@@ -102,7 +102,7 @@ void TLanesView::PaintLanes(QPainter& APainter, std::int64_t AFrom, std::int64_t
       APainter.fillRect(bar, colour);
       if (writer && inside && run.Width > 40) {
         APainter.setPen(Qt::white);
-        APainter.drawText(bar, Qt::AlignCenter, QString("fill %1").arg(run.Arg));
+        APainter.drawText(bar, Qt::AlignCenter, QString("fill %1").arg(run.Fill));
       }
     }
     APainter.setPen(QPen(kTornMark, 2));

@@ -91,13 +91,16 @@ class TThread {
   // while it runs, or when it returned normally. Safe from any thread.
   [[nodiscard]] std::optional<std::string> StopReport() const;
 
+  // The name given at construction ("Writer", "Reader#3").
+  [[nodiscard]] const std::string& Name() const noexcept { return FName; }
+
   // The operating-system id of the thread; known once the thread runs.
   [[nodiscard]] TThreadID ThreadID() const noexcept {
     return FThreadID.load(std::memory_order_acquire);
   }
 
  protected:
-  // AName ("Writer", "Reader #3") names the thread in the line that reports a
+  // AName ("Writer", "Reader#3") names the thread in the line that reports a
   // body ended by an error.
   explicit TThread(std::string AName) : FName(std::move(AName)) {}
 

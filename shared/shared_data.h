@@ -22,7 +22,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -51,6 +50,7 @@ class TSharedData {
  private:
   friend class TReadToken;
   friend class TWriteToken;
+  // The lab's access with no lock at all (unlocked_access.h).
   friend class TUnlockedAccess;
   // The tests' one way in: they watch the lock and stamp the values.
   friend class TSharedDataTestPeer;
@@ -132,36 +132,6 @@ class RWDEMO_SCOPED_CAPABILITY TWriteToken final {
   }
 
  private:
-  TSharedData& FStore;
-};
-
-// The store's values with no lock at all, for showing what the lock is for: a
-// pass through it may see parts of two fills (a torn pass). Each access is a
-// relaxed atomic (std::atomic_ref), so passes through it never race one
-// another. They would race a token's plain accesses: never use it while any
-// thread holds a token on the same store. The program's own workers never
-// use it; the lab changes between its locks only while no pass is inside.
-class TUnlockedAccess final {
- public:
-  explicit TUnlockedAccess(TSharedData& AStore) noexcept : FStore(AStore) {}
-
-  // As the tokens' GetValue, GetCount and SetValue.
-  [[nodiscard]] double GetValue(std::int32_t AIndex) const RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-    return Value(AIndex).load(std::memory_order_relaxed);
-  }
-  [[nodiscard]] std::int32_t GetCount() const noexcept { return TSharedData::kCount; }
-  void SetValue(std::int32_t AIndex, double AValue) RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-    Value(AIndex).store(AValue, std::memory_order_relaxed);
-  }
-
- private:
-  static_assert(std::atomic_ref<double>::is_always_lock_free);
-
-  [[nodiscard]] std::atomic_ref<double> Value(std::int32_t AIndex) const
-      RWDEMO_NO_THREAD_SAFETY_ANALYSIS {
-    return std::atomic_ref<double>(FStore.FData[TSharedData::CheckedIndex(AIndex)]);
-  }
-
   TSharedData& FStore;
 };
 

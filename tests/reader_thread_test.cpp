@@ -13,12 +13,14 @@
 #include "platform/latch.h"
 #include "tests/test_support.h"
 #include "tests/thread_name_reader.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo {
 namespace {
 
 using test::Snapshot;
 using test::TTestOwner;
+using test::TWatchedCycle;
 
 TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
   TTestOwner owner;
@@ -28,8 +30,9 @@ TEST(ReaderThreadTest, SamplesOnlyValuesOfTheStore) {
       token.SetValue(i, 20000.0 + i);  // every value tells its index
     }
   }
-  TReaderThread reader(owner, 0);
-  reader.GetPasses().WaitFor(1);
+  TWatchedCycle cycle;
+  TReaderThread reader(owner, 0, cycle);
+  cycle.Passes(0).AwaitCount(1);
   const auto samples = Snapshot(reader);
   for (const double sample : samples) {
     EXPECT_GE(sample, 20000.0);
@@ -50,12 +53,12 @@ TEST(ReaderThreadTest, BufferIsZeroUntilTheFirstPass) {
   }
   TEvent release;
   TLatch paused(1);
-  TWorkerSeams seams;
-  seams.BeforeIdle = [&] {
+  TWatchedCycle cycle;
+  cycle.BeforeIdle = [&](std::int32_t) {
     paused.CountDown();
     release.WaitFor();
   };
-  TReaderThread reader(owner, 3, seams);
+  TReaderThread reader(owner, 3, cycle);
   paused.Wait();
   for (const double sample : Snapshot(reader)) {
     EXPECT_EQ(sample, 0.0);
@@ -70,32 +73,33 @@ TEST(ReaderThreadTest, StopDuringThePauseStillMakesOneMorePass) {
   std::atomic<int> pauses{0};
   TEvent release;
   TLatch paused(1);
-  TWorkerSeams seams;
-  seams.BeforeIdle = [&] {
+  TWatchedCycle cycle;
+  cycle.BeforeIdle = [&](std::int32_t) {
     if (++pauses == 1) {
       paused.CountDown();
       release.WaitFor();  // the stop comes while the reader is in its pause
     }
   };
-  TReaderThread reader(owner, 0, seams);
+  TReaderThread reader(owner, 0, cycle);
   paused.Wait();
   reader.Terminate();
   release.SetEvent();
   reader.WaitFor();
-  EXPECT_EQ(reader.GetPasses().Get(), 1U);
+  EXPECT_EQ(cycle.Passes(0).Get(), 1U);
   EXPECT_EQ(pauses, 1);
 }
 
 TEST(ReaderThreadTest, ThreadsAreNamedAfterTheirIndex) {
   TTestOwner owner;
+  TWatchedCycle cycle;
   std::vector<std::unique_ptr<TReaderThread>> readers;
   readers.reserve(10);
   for (std::int32_t i = 0; i < 10; ++i) {
-    readers.push_back(std::make_unique<TReaderThread>(owner, i));
+    readers.push_back(std::make_unique<TReaderThread>(owner, i, cycle));
   }
   for (std::int32_t i = 0; i < 10; ++i) {
     // The name is set before the first pass.
-    readers[static_cast<std::size_t>(i)]->GetPasses().WaitFor(1);
+    cycle.Passes(i).AwaitCount(1);
     EXPECT_EQ(test::ReadThreadName(readers[static_cast<std::size_t>(i)]->ThreadID()),
               "Reader#" + std::to_string(i));
   }
@@ -106,9 +110,9 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   constexpr int kReaders = 10;
   constexpr int kFills = 300;
   std::atomic<long> mixedPasses{0};
-  TWorkerSeams seams;
-  seams.Pause = std::chrono::milliseconds(0);
-  seams.DuringPass = [&](std::span<const double> ASamples) {
+  TWatchedCycle cycle;
+  cycle.NoPause = true;
+  cycle.AfterPass = [&](std::int32_t, std::span<const double> ASamples) {
     if (std::any_of(ASamples.begin(), ASamples.end(),
                     [&](double AValue) { return AValue != ASamples[0]; })) {
       ++mixedPasses;
@@ -117,7 +121,7 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   std::vector<std::unique_ptr<TReaderThread>> readers;
   readers.reserve(kReaders);
   for (int i = 0; i < kReaders; ++i) {
-    readers.push_back(std::make_unique<TReaderThread>(owner, i, seams));
+    readers.push_back(std::make_unique<TReaderThread>(owner, i, cycle));
   }
   // This test's writer stamps every value of a fill with the fill's number.
   for (int fill = 1; fill <= kFills; ++fill) {
@@ -130,7 +134,7 @@ TEST(ReaderThreadTest, NoPassMixesTwoFills) {
   for (auto& reader : readers) {
     reader->Terminate();
     reader->WaitFor();
-    passes += reader->GetPasses().Get();
+    passes += cycle.Passes(reader->GetIndex()).Get();
   }
   EXPECT_EQ(mixedPasses, 0);
   EXPECT_GT(passes, 0U);

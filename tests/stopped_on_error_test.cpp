@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -14,8 +13,8 @@
 #include "shared/shared_data.h"
 #include "tests/stderr_capture.h"
 #include "tests/test_support.h"
+#include "tests/watched_cycle.h"
 #include "workers/reader_thread.h"
-#include "workers/worker_seams.h"
 #include "workers/writer_thread.h"
 
 namespace rwdemo {
@@ -38,21 +37,16 @@ class TFailingThread final : public TThread {
   void Execute() override { throw std::runtime_error("body failed"); }
 };
 
-// A worker's pass that fails with its token (and a reader's section) held.
-TWorkerSeams FailingPass() {
-  TWorkerSeams seams;
-  seams.DuringPass = [](std::span<const double>) { throw std::runtime_error("pass failed"); };
-  return seams;
-}
-
 struct TStopCase {
   const char* Name;
-  // Starts a thread whose body ends by an error; workers use AOwner's store.
-  std::function<std::unique_ptr<TThread>(TTestOwner& AOwner)> Start;
+  // Starts a thread whose body ends by an error; workers use AOwner's store
+  // and AFailing, whose every pass fails with its token (and a reader's
+  // section) held.
+  std::function<std::unique_ptr<TThread>(TTestOwner& AOwner, test::TWatchedCycle& AFailing)> Start;
   // What it says once on stderr, after "rwdemo: ", and keeps for its owner.
   const char* Report;
   // What else the ended thread must have left as it should.
-  std::function<void(TThread& AThread, TTestOwner& AOwner)> Then;
+  std::function<void(TThread& AThread, TTestOwner& AOwner, test::TWatchedCycle& AFailing)> Then;
 };
 
 void PrintTo(const TStopCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -61,8 +55,10 @@ class StoppedOnErrorTest : public testing::TestWithParam<TStopCase> {};
 
 TEST_P(StoppedOnErrorTest, SaysWhyOnceAndLeavesNothingHeld) {
   TTestOwner owner;
+  test::TWatchedCycle failing;
+  failing.DuringPass = [](std::int32_t) { throw std::runtime_error("pass failed"); };
   test::TStderrCapture stderrText;
-  const std::unique_ptr<TThread> thread = GetParam().Start(owner);
+  const std::unique_ptr<TThread> thread = GetParam().Start(owner, failing);
   thread->WaitFor();  // the body ended by itself
   thread->WaitFor();  // waiting again returns at once
   EXPECT_EQ(stderrText.Text(), "rwdemo: " + std::string(GetParam().Report) + "\n");
@@ -71,41 +67,43 @@ TEST_P(StoppedOnErrorTest, SaysWhyOnceAndLeavesNothingHeld) {
   // The store's lock was given back: either token would wait for ever here.
   { const TWriteToken write(owner.Store()); }
   { const TReadToken read(owner.Store()); }
-  GetParam().Then(*thread, owner);
+  GetParam().Then(*thread, owner, failing);
   thread->Terminate();  // stopping an ended thread is harmless
   thread->WaitFor();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Threads, StoppedOnErrorTest,
-    testing::Values(TStopCase{"ThreadBase",
-                              [](TTestOwner&) { return std::make_unique<TFailingThread>(); },
-                              "Probe stopped: body failed", [](TThread&, TTestOwner&) {}},
-                    TStopCase{"Reader",
-                              [](TTestOwner& AOwner) {
-                                return std::make_unique<TReaderThread>(AOwner, 3, FailingPass());
-                              },
-                              "Reader #3 stopped: pass failed",
-                              [](TThread& AThread, TTestOwner& AOwner) {
-                                auto& failed = static_cast<TReaderThread&>(AThread);
-                                EXPECT_EQ(failed.GetPasses().Get(), 0U);
-                                Snapshot(failed);                  // its section was given back too
-                                TReaderThread healthy(AOwner, 1);  // other readers go on
-                                healthy.GetPasses().WaitFor(2);
-                              }},
-                    TStopCase{"Writer",
-                              [](TTestOwner& AOwner) {
-                                auto writer =
-                                    std::make_unique<TWriterThread>(AOwner, FailingPass());
-                                writer->WakeUp();
-                                return writer;
-                              },
-                              "Writer stopped: pass failed",
-                              [](TThread& AThread, TTestOwner&) {
-                                auto& failed = static_cast<TWriterThread&>(AThread);
-                                EXPECT_EQ(failed.GetPasses().Get(), 0U);
-                                failed.WakeUp();  // waking an ended writer is harmless
-                              }}),
+    testing::Values(
+        TStopCase{
+            "ThreadBase",
+            [](TTestOwner&, test::TWatchedCycle&) { return std::make_unique<TFailingThread>(); },
+            "Probe stopped: body failed", [](TThread&, TTestOwner&, test::TWatchedCycle&) {}},
+        TStopCase{"Reader",
+                  [](TTestOwner& AOwner, test::TWatchedCycle& AFailing) {
+                    return std::make_unique<TReaderThread>(AOwner, 3, AFailing);
+                  },
+                  "Reader#3 stopped: pass failed",
+                  [](TThread& AThread, TTestOwner& AOwner, test::TWatchedCycle& AFailing) {
+                    auto& failed = static_cast<TReaderThread&>(AThread);
+                    EXPECT_EQ(AFailing.Passes(3).Get(), 0U);
+                    Snapshot(failed);  // its section was given back too
+                    test::TWatchedCycle watched;
+                    TReaderThread healthy(AOwner, 1, watched);  // other readers go on
+                    watched.Passes(1).AwaitCount(2);
+                  }},
+        TStopCase{"Writer",
+                  [](TTestOwner& AOwner, test::TWatchedCycle& AFailing) {
+                    auto writer = std::make_unique<TWriterThread>(AOwner, AFailing);
+                    writer->WakeUp();
+                    return writer;
+                  },
+                  "Writer stopped: pass failed",
+                  [](TThread& AThread, TTestOwner&, test::TWatchedCycle& AFailing) {
+                    auto& failed = static_cast<TWriterThread&>(AThread);
+                    EXPECT_EQ(AFailing.Passes(test::kWriter).Get(), 0U);
+                    failed.WakeUp();  // waking an ended writer is harmless
+                  }}),
     [](const testing::TestParamInfo<TStopCase>& AInfo) { return AInfo.param.Name; });
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tests/environment.h"
 #include "tests/test_support.h"
 #include "tests/watchdog.h"
+#include "tests/watched_cycle.h"
 #include "workers/reader_thread.h"
 #include "workers/worker_factory.h"
 #include "workers/worker_system.h"
@@ -77,17 +78,28 @@ struct TObservations {
   std::array<double, kReaders> LastFill{};
   std::array<TClock::time_point, kReaders> PauseStarted{};
   TWorst ReaderWait;
-  std::atomic<double> FillNumber{0.0};
   TClock::time_point WriterWaitStarted;  // the writer's thread only
   TWorst WriterWait;
 };
 
-TWorkerSeams ReaderSeams(TObservations& AObserved, std::int32_t AIndex) {
-  const auto slot = static_cast<std::size_t>(AIndex);
-  TWorkerSeams seams;
-  seams.Pause = std::chrono::milliseconds(0);
-  seams.BeforeIdle = [&AObserved, slot] { AObserved.PauseStarted[slot] = TClock::now(); };
-  seams.DuringPass = [&AObserved, slot](std::span<const double> ASamples) {
+// The program's workers with stamped fills and no reader pause, watched.
+void Observe(test::TWatchedCycle& ACycle, TObservations& AObserved) {
+  ACycle.NoPause = true;
+  ACycle.StampFills = true;
+  ACycle.BeforeIdle = [&AObserved](std::int32_t AWorker) {
+    if (AWorker == test::kWriter) {
+      AObserved.WriterWaitStarted = TClock::now();
+    } else {
+      AObserved.PauseStarted[static_cast<std::size_t>(AWorker)] = TClock::now();
+    }
+  };
+  ACycle.AfterPass = [&AObserved](std::int32_t AWorker, std::span<const double> ASamples) {
+    if (AWorker == test::kWriter) {
+      // From the wait for a wake-up to a finished fill: the event, the lock, the fill.
+      AObserved.WriterWait.Note(TClock::now() - AObserved.WriterWaitStarted);
+      return;
+    }
+    const auto slot = static_cast<std::size_t>(AWorker);
     AObserved.ReaderWait.Note(TClock::now() - AObserved.PauseStarted[slot]);
     AObserved.PassesChecked.fetch_add(1, std::memory_order_relaxed);
     if (!SingleFill(ASamples)) {
@@ -99,43 +111,14 @@ TWorkerSeams ReaderSeams(TObservations& AObserved, std::int32_t AIndex) {
     }
     AObserved.LastFill[slot] = ASamples[0];
   };
-  return seams;
 }
-
-TWorkerSeams WriterSeams(TObservations& AObserved, TSharedData& AStore) {
-  TWorkerSeams seams;
-  seams.BeforeIdle = [&AObserved] { AObserved.WriterWaitStarted = TClock::now(); };
-  seams.DuringPass = [&AObserved, &AStore](std::span<const double>) {
-    // From the wait for a wake-up to a finished fill: the event, the lock, the fill.
-    AObserved.WriterWait.Note(TClock::now() - AObserved.WriterWaitStarted);
-    const double fill = AObserved.FillNumber.load(std::memory_order_relaxed) + 1;
-    TSharedDataTestPeer::Stamp(AStore, fill);
-    AObserved.FillNumber.store(fill, std::memory_order_relaxed);
-  };
-  return seams;
-}
-
-// The program's system with a stamped store and observing workers.
-class TObservingFactory : public TWorkerFactory {
- public:
-  explicit TObservingFactory(TObservations& AObserved) : FObserved(AObserved) {}
-
-  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                          std::int32_t AIndex) const override {
-    return std::make_unique<TReaderThread>(AOwner, AIndex, ReaderSeams(FObserved, AIndex));
-  }
-  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
-    return std::make_unique<TWriterThread>(AOwner, WriterSeams(FObserved, AOwner.GetSharedData()));
-  }
-
- private:
-  TObservations& FObserved;
-};
 
 TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
   const std::chrono::milliseconds duration = StressDuration();
   TObservations observed;
-  const TObservingFactory factory(observed);
+  test::TWatchedCycle cycle;
+  Observe(cycle, observed);
+  const TWorkerFactory factory(cycle);
   TWorkerSystem system(factory);
   system.CreateWorkers();
   TWriterThread& writer = *system.GetWriter();
@@ -159,7 +142,8 @@ TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
       const auto shown = static_cast<std::int32_t>(ticks % kReaders);
       mixedCopies += SingleFill(CopySamples(system.GetReaderData(shown))) ? 0 : 1;
       ++ticks;
-      writer.GetPasses().WaitFor(writer.GetPasses().Get() + 1);
+      const test::TPassCounter& fills = cycle.Passes(test::kWriter);
+      fills.AwaitCount(fills.Get() + 1);
       starved.Kick();
     }
   }
@@ -171,10 +155,10 @@ TEST(StressTest, EveryPassAndEveryDisplayedCopyComesFromOneFill) {
   for (std::int32_t i = 0; i < kReaderCount; ++i) {
     TReaderThread& reader = *system.GetReader(i);
     reader.Stop();
-    minReaderPasses = std::min(minReaderPasses, reader.GetPasses().Get());
+    minReaderPasses = std::min(minReaderPasses, cycle.Passes(i).Get());
   }
 
-  const std::uint64_t fills = writer.GetPasses().Get();
+  const std::uint64_t fills = cycle.Passes(test::kWriter).Get();
   std::printf(
       "stress: %.1f s, %llu reader passes checked (fewest by one reader: %llu), %llu fills, "
       "%llu wake-ups, %llu display copies\n"

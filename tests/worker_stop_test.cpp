@@ -21,19 +21,21 @@
 #include "tests/failing_thread_starts.h"
 #include "tests/test_support.h"
 #include "tests/watchdog.h"
+#include "tests/watched_cycle.h"
 #include "workers/worker_factory.h"
 #include "workers/worker_system.h"
 
 namespace rwdemo {
 namespace {
 
-using test::TSeamedFactory;
+using test::kWriter;
 using test::TTestOwner;
+using test::TWatchedCycle;
 
 // One kind of worker, made idle: waiting where only a stop can end it.
 struct TWorkerKind {
   const char* Name;
-  std::function<std::unique_ptr<TThread>(TSharedDataOwner&, TLatch&)> Make;
+  std::function<std::unique_ptr<TThread>(TSharedDataOwner&, TWatchedCycle&)> Make;
 };
 
 // One way of stopping a thread through its base class.
@@ -54,40 +56,35 @@ TEST_P(WorkerStopTest, StopThroughTheBaseReferenceReturns) {
   const auto& [kind, way] = GetParam();
   const test::TWatchdog hung(std::chrono::seconds(30), "a stop through the base reference hung");
   TTestOwner owner;
+  // The worker is about to idle, the first time.
   TLatch idle(1);
-  std::unique_ptr<TThread> worker = kind.Make(owner, idle);
+  std::once_flag once;
+  TWatchedCycle cycle;
+  cycle.BeforeIdle = [&](std::int32_t) { std::call_once(once, [&] { idle.CountDown(); }); };
+  std::unique_ptr<TThread> worker = kind.Make(owner, cycle);
   idle.Wait();
   TThread& asThread = *worker;
   way.Stop(asThread);
   EXPECT_TRUE(asThread.Terminated());
 }
 
-// Signals AIdle once, the first time the worker is about to idle.
-TWorkerSeams IdleSignal(TLatch& AIdle) {
-  auto once = std::make_shared<std::once_flag>();
-  TWorkerSeams seams;
-  seams.BeforeIdle = [once, &AIdle] { std::call_once(*once, [&AIdle] { AIdle.CountDown(); }); };
-  return seams;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     KindsAndWays, WorkerStopTest,
-    testing::Combine(testing::Values(TWorkerKind{"Reader",
-                                                 [](TSharedDataOwner& AOwner, TLatch& AIdle) {
-                                                   return std::make_unique<TReaderThread>(
-                                                       AOwner, 0, IdleSignal(AIdle));
-                                                 }},
-                                     TWorkerKind{"Writer",
-                                                 [](TSharedDataOwner& AOwner, TLatch& AIdle) {
-                                                   return std::make_unique<TWriterThread>(
-                                                       AOwner, IdleSignal(AIdle));
-                                                 }}),
-                     testing::Values(TStopWay{"Stop", [](TThread& AThread) { AThread.Stop(); }},
-                                     TStopWay{"TerminateThenWaitFor",
-                                              [](TThread& AThread) {
-                                                AThread.Terminate();
-                                                AThread.WaitFor();
-                                              }})),
+    testing::Combine(
+        testing::Values(TWorkerKind{"Reader",
+                                    [](TSharedDataOwner& AOwner, TWatchedCycle& ACycle) {
+                                      return std::make_unique<TReaderThread>(AOwner, 0, ACycle);
+                                    }},
+                        TWorkerKind{"Writer",
+                                    [](TSharedDataOwner& AOwner, TWatchedCycle& ACycle) {
+                                      return std::make_unique<TWriterThread>(AOwner, ACycle);
+                                    }}),
+        testing::Values(TStopWay{"Stop", [](TThread& AThread) { AThread.Stop(); }},
+                        TStopWay{"TerminateThenWaitFor",
+                                 [](TThread& AThread) {
+                                   AThread.Terminate();
+                                   AThread.WaitFor();
+                                 }})),
     [](const testing::TestParamInfo<WorkerStopTest::ParamType>& AInfo) {
       return std::string(std::get<0>(AInfo.param).Name) + "_" + std::get<1>(AInfo.param).Name;
     });
@@ -117,32 +114,10 @@ class TEndLog {
   std::vector<std::string> FEnds;
 };
 
-// Workers that log their end where their bodies end.
-class TLoggingFactory : public TWorkerFactory {
- public:
-  explicit TLoggingFactory(TEndLog& ALog) : FLog(ALog) {}
-
-  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                          std::int32_t AIndex) const override {
-    return std::make_unique<TReaderThread>(AOwner, AIndex,
-                                           Seams(AOwner, "Reader#" + std::to_string(AIndex)));
-  }
-  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
-    return std::make_unique<TWriterThread>(AOwner, Seams(AOwner, "Writer"));
-  }
-
- private:
-  [[nodiscard]] TWorkerSeams Seams(TSharedDataOwner& AOwner, const std::string& AName) const {
-    TWorkerSeams seams;
-    seams.AtEnd = [log = &FLog, owner = &AOwner, AName] { log->Note(AName, *owner); };
-    return seams;
-  }
-
-  TEndLog& FLog;
-};
-
 TEST(WorkerSystemTest, CreatesStoreReadersAndWriterRunning) {
-  TWorkerSystem system;
+  TWatchedCycle cycle;
+  const TWorkerFactory factory(cycle);
+  TWorkerSystem system(factory);
   EXPECT_THROW(static_cast<void>(system.GetSharedData()), std::logic_error);
   system.CreateWorkers();
   static_cast<void>(system.GetSharedData());
@@ -151,15 +126,17 @@ TEST(WorkerSystemTest, CreatesStoreReadersAndWriterRunning) {
     TReaderThread* reader = system.GetReader(i);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetIndex(), i);
-    reader->GetPasses().WaitFor(1);
+    cycle.Passes(i).AwaitCount(1);
   }
   system.WakeWriter();
-  system.GetWriter()->GetPasses().WaitFor(1);
+  cycle.Passes(kWriter).AwaitCount(1);
 }
 
 // A second CreateWorkers would free the store under the running readers.
 TEST(WorkerSystemTest, ASecondCreateIsRefusedAndLeavesTheRunningSystemAlone) {
-  TWorkerSystem system;
+  TWatchedCycle cycle;
+  const TWorkerFactory factory(cycle);
+  TWorkerSystem system(factory);
   system.CreateWorkers();
   TSharedData* const store = &system.GetSharedData();
   TWriterThread* const writer = system.GetWriter();
@@ -176,34 +153,42 @@ TEST(WorkerSystemTest, ASecondCreateIsRefusedAndLeavesTheRunningSystemAlone) {
     TReaderThread* const reader = system.GetReader(i);
     EXPECT_EQ(reader, readers[static_cast<std::size_t>(i)]) << i;
     // Still sampling the same store.
-    const std::uint64_t before = reader->GetPasses().Get();
-    reader->GetPasses().WaitFor(before + 1);
+    const std::uint64_t before = cycle.Passes(i).Get();
+    cycle.Passes(i).AwaitCount(before + 1);
   }
   system.WakeWriter();
-  writer->GetPasses().WaitFor(1);
+  cycle.Passes(kWriter).AwaitCount(1);
 }
 
 // Once taken down, the system may be made again.
 TEST(WorkerSystemTest, CreateAfterDestroyStartsAFreshSystem) {
-  TWorkerSystem system;
+  TWatchedCycle cycle;
+  const TWorkerFactory factory(cycle);
+  TWorkerSystem system(factory);
   system.CreateWorkers();
   system.DestroyWorkers();
+  const std::uint64_t lastReaderPasses = cycle.Passes(kReaderCount - 1).Get();
   system.CreateWorkers();
   system.WakeWriter();
-  system.GetWriter()->GetPasses().WaitFor(1);
-  system.GetReader(kReaderCount - 1)->GetPasses().WaitFor(1);
+  cycle.Passes(kWriter).AwaitCount(1);
+  cycle.Passes(kReaderCount - 1).AwaitCount(lastReaderPasses + 1);
 }
 
 TEST(WorkerSystemTest, TearsDownWriterThenEachReaderThenTheStore) {
   TEndLog log;
-  const TLoggingFactory factory(log);
+  TWatchedCycle cycle;
+  const TWorkerFactory factory(cycle);
   TWorkerSystem system(factory);
+  // Each worker notes its end where its body ends.
+  cycle.AtEnd = [&](std::int32_t AWorker) {
+    log.Note(AWorker == kWriter ? "Writer" : "Reader#" + std::to_string(AWorker), system);
+  };
   system.CreateWorkers();
   // A worker stopped before its body first ran skips the body, and its end.
   system.WakeWriter();
-  system.GetWriter()->GetPasses().WaitFor(1);
+  cycle.Passes(kWriter).AwaitCount(1);
   for (std::int32_t i = 0; i < kReaderCount; ++i) {
-    system.GetReader(i)->GetPasses().WaitFor(1);
+    cycle.Passes(i).AwaitCount(1);
   }
 
   system.DestroyWorkers();
@@ -248,7 +233,7 @@ TEST(WorkerSystemTest, AFailedStartNamesTheWorkerAndStopsTheSequence) {
   } catch (const std::system_error& error) {
     EXPECT_EQ(error.code(), std::errc::resource_unavailable_try_again);
     EXPECT_EQ(std::string(error.what()),
-              "Could not start reader thread #3: " +
+              "Could not start Reader#3: " +
                   std::make_error_code(std::errc::resource_unavailable_try_again).message());
   }
   for (std::int32_t i = 0; i < 3; ++i) {

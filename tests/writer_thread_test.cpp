@@ -10,11 +10,14 @@
 #include "platform/latch.h"
 #include "tests/test_support.h"
 #include "tests/thread_name_reader.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo {
 namespace {
 
+using test::kWriter;
 using test::TTestOwner;
+using test::TWatchedCycle;
 
 // Holds the writer inside its first pass, with the write token held, until
 // the test lets it go.
@@ -23,15 +26,13 @@ struct TPassGate {
   TEvent Release;
   std::atomic<int> Passes{0};
 
-  TWorkerSeams Seams() {
-    TWorkerSeams seams;
-    seams.DuringPass = [this](std::span<const double>) {
+  void AddTo(TWatchedCycle& ACycle) {
+    ACycle.DuringPass = [this](std::int32_t) {
       if (++Passes == 1) {
         Entered.CountDown();
         Release.WaitFor();
       }
     };
-    return seams;
   }
 };
 
@@ -43,8 +44,8 @@ class TIdleWatch {
  public:
   explicit TIdleWatch(int AArrival) : FArrival(AArrival) {}
 
-  void AddTo(TWorkerSeams& ASeams) {
-    ASeams.BeforeIdle = [this] {
+  void AddTo(TWatchedCycle& ACycle) {
+    ACycle.BeforeIdle = [this](std::int32_t) {
       if (++FArrivals == FArrival) {
         FReached.CountDown();
       }
@@ -60,16 +61,16 @@ class TIdleWatch {
 
 TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   TTestOwner owner;
-  TWorkerSeams seams;
+  TWatchedCycle cycle;
   TIdleWatch idleAfterTenFills(11);
-  idleAfterTenFills.AddTo(seams);
-  TWriterThread writer(owner, seams);
+  idleAfterTenFills.AddTo(cycle);
+  TWriterThread writer(owner, cycle);
   bool sawLowest = false;
   bool sawHighest = false;
   // Ten fills: each misses an end with probability e^-5, all ten e^-50.
   for (std::uint64_t fill = 1; fill <= 10; ++fill) {
     writer.WakeUp();
-    writer.GetPasses().WaitFor(fill);
+    cycle.Passes(kWriter).AwaitCount(fill);
     TReadToken token(owner.Store());
     for (std::int32_t i = 0; i < token.GetCount(); ++i) {
       const double value = token.GetValue(i);
@@ -86,7 +87,7 @@ TEST(WriterThreadTest, OneWakeUpGivesOneFillOfWholeNumbersInRange) {
   writer.Terminate();
   writer.WaitFor();
   // Ten wake-ups, ten fills, and the one that Terminate's signal gives.
-  EXPECT_EQ(writer.GetPasses().Get(), 11U);
+  EXPECT_EQ(cycle.Passes(kWriter).Get(), 11U);
 }
 
 // However many wake-ups come during a fill, they merge into one more pass:
@@ -95,11 +96,12 @@ class WakeUpMergeTest : public testing::TestWithParam<int> {};
 
 TEST_P(WakeUpMergeTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
   TTestOwner owner;
+  TWatchedCycle cycle;
   TPassGate gate;
-  TWorkerSeams seams = gate.Seams();
+  gate.AddTo(cycle);
   TIdleWatch idleAfterTwoPasses(3);
-  idleAfterTwoPasses.AddTo(seams);
-  TWriterThread writer(owner, seams);
+  idleAfterTwoPasses.AddTo(cycle);
+  TWriterThread writer(owner, cycle);
   writer.WakeUp();
   gate.Entered.Wait();
   for (int i = 0; i < GetParam(); ++i) {
@@ -107,11 +109,11 @@ TEST_P(WakeUpMergeTest, WakeUpsDuringAFillMergeIntoOneMorePass) {
   }
   gate.Release.SetEvent();
   idleAfterTwoPasses.Wait();
-  EXPECT_EQ(writer.GetPasses().Get(), 2U);
+  EXPECT_EQ(cycle.Passes(kWriter).Get(), 2U);
   writer.Terminate();
   writer.WaitFor();
   // Pass 1, the one merged pass, and Terminate's.
-  EXPECT_EQ(writer.GetPasses().Get(), 3U);
+  EXPECT_EQ(cycle.Passes(kWriter).Get(), 3U);
 }
 
 INSTANTIATE_TEST_SUITE_P(WriterThreadTest, WakeUpMergeTest, testing::Values(5, 100000));
@@ -119,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(WriterThreadTest, WakeUpMergeTest, testing::Values(5, 1
 TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
   TTestOwner owner;
   TLatch waiting(1);
-  TWorkerSeams seams;
-  seams.BeforeIdle = [&] { waiting.CountDown(); };
-  TWriterThread writer(owner, seams);
+  TWatchedCycle cycle;
+  cycle.BeforeIdle = [&](std::int32_t) { waiting.CountDown(); };
+  TWriterThread writer(owner, cycle);
   waiting.Wait();
   writer.Terminate();
   writer.WaitFor();
-  EXPECT_EQ(writer.GetPasses().Get(), 1U);
+  EXPECT_EQ(cycle.Passes(kWriter).Get(), 1U);
   // That pass was a whole fill: the store no longer holds only zeros.
   TReadToken token(owner.Store());
   int nonZero = 0;
@@ -137,21 +139,24 @@ TEST(WriterThreadTest, StoppingAWaitingWriterGivesExactlyOneMorePass) {
 
 TEST(WriterThreadTest, StoppingDuringAPassGivesNoFurtherPass) {
   TTestOwner owner;
+  TWatchedCycle cycle;
   TPassGate gate;
-  TWriterThread writer(owner, gate.Seams());
+  gate.AddTo(cycle);
+  TWriterThread writer(owner, cycle);
   writer.WakeUp();
   gate.Entered.Wait();
   writer.Terminate();
   gate.Release.SetEvent();
   writer.WaitFor();
-  EXPECT_EQ(writer.GetPasses().Get(), 1U);
+  EXPECT_EQ(cycle.Passes(kWriter).Get(), 1U);
 }
 
 TEST(WriterThreadTest, ThreadIsNamedWriter) {
   TTestOwner owner;
-  TWriterThread writer(owner);
+  TWatchedCycle cycle;
+  TWriterThread writer(owner, cycle);
   writer.WakeUp();
-  writer.GetPasses().WaitFor(1);
+  cycle.Passes(kWriter).AwaitCount(1);
   EXPECT_EQ(test::ReadThreadName(writer.ThreadID()), "Writer");
 }
 

@@ -1,10 +1,11 @@
-// TWorkerCycle: another way for the workers to spend their cycles, for a
-// program that watches the lock at work (the lab) and turns its load up.
+// TWorkerCycle: how the workers spend their cycles. Each worker runs its own
+// loop and its own stop (see reader_thread.h and writer_thread.h); on every
+// round it asks its cycle how to idle and lets the cycle make the pass.
 //
-// The program itself passes none: its readers pause 10 ms and sample, its
-// writer waits for a wake-up and fills, exactly as written in the threads.
-// With a cycle, each worker still runs its own loop and stop, but asks the
-// cycle how to idle and lets it make each pass.
+// The program's cycle is ProgramCycle() (program_cycle.h): a reader pauses
+// 10 ms and samples under a read token, the writer waits for a wake-up and
+// fills under a write token. The lab's cycle runs the same passes under the
+// lock and load it is set to, and records them.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +30,18 @@ class TWorkerCycle {
   virtual bool ReaderIdle(std::int32_t AIndex) = 0;
   // One reader's pass: samples from AStore into AData, under AData's section.
   virtual void ReaderPass(TSharedData& AStore, TReaderData& AData) = 0;
+  // Reader AIndex's last call, made as its body ends: a join that returns
+  // has seen it.
+  virtual void ReaderEnd(std::int32_t /*AIndex*/) {}
 
   // The writer's idle: true when it is to fill now. AWakeUp is the writer's
-  // own event, signalled by WakeUp and by a stop request; the cycle may also
-  // fill on a clock. Returns within a bounded time.
+  // own event, signalled by a wake-up and by a stop request; a cycle that
+  // fills on a clock as well returns within a bounded time.
   virtual bool WriterIdle(TEvent& AWakeUp) = 0;
   // One fill of AStore.
   virtual void WriterPass(TSharedData& AStore) = 0;
+  // The writer's last call, made as its body ends.
+  virtual void WriterEnd() {}
 
  protected:
   ~TWorkerCycle() = default;

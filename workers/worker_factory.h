@@ -1,23 +1,27 @@
-// TWorkerFactory: makes the store and the workers of a TWorkerSystem.
+// TWorkerFactory: makes the workers of a TWorkerSystem, each running one
+// cycle.
 //
-// The program uses Default(), which makes them exactly as they run. A test
-// derives its own to pace or watch the workers (their seams), to use a store
-// it can inspect, or to make a start fail; the program never sees it.
+// The program's window uses Default(), whose workers run the program's
+// cycle; the lab's factory gives them the lab's cycle. Each Make returns
+// with its thread running, or throws std::system_error when the system
+// cannot start it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "shared/shared_data.h"
+#include "workers/program_cycle.h"
 #include "workers/reader_thread.h"
 #include "workers/shared_data_owner.h"
+#include "workers/worker_cycle.h"
 #include "workers/writer_thread.h"
 
 namespace rwdemo {
 
 class TWorkerFactory {
  public:
-  TWorkerFactory() = default;
+  // ACycle must outlive every worker made here.
+  explicit TWorkerFactory(TWorkerCycle& ACycle = ProgramCycle()) : FCycle(ACycle) {}
   TWorkerFactory(const TWorkerFactory&) = delete;
   TWorkerFactory& operator=(const TWorkerFactory&) = delete;
   TWorkerFactory(TWorkerFactory&&) = delete;
@@ -27,12 +31,16 @@ class TWorkerFactory {
   // The program's factory.
   [[nodiscard]] static const TWorkerFactory& Default();
 
-  [[nodiscard]] virtual std::unique_ptr<TSharedData> MakeStore() const;
-  // Each returns with its thread running; throws std::system_error when the
-  // system cannot start it.
   [[nodiscard]] virtual std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                                  std::int32_t AIndex) const;
-  [[nodiscard]] virtual std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const;
+                                                                  std::int32_t AIndex) const {
+    return std::make_unique<TReaderThread>(AOwner, AIndex, FCycle);
+  }
+  [[nodiscard]] virtual std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const {
+    return std::make_unique<TWriterThread>(AOwner, FCycle);
+  }
+
+ private:
+  TWorkerCycle& FCycle;
 };
 
 }  // namespace rwdemo

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "workers/worker_names.h"
+
 namespace rwdemo {
 
 namespace {
@@ -39,12 +41,12 @@ void TWorkerSystem::CreateWorkers() {
     throw std::logic_error("CreateWorkers called while the workers exist");
   }
   FStopReported = {};
-  FData = FFactory.MakeStore();
+  FData = std::make_unique<TSharedData>();
   for (std::int32_t i = 0; i < kReaderCount; ++i) {
-    FReaders[static_cast<std::size_t>(i)] = StartNamed(
-        "reader thread #" + std::to_string(i), [this, i] { return FFactory.MakeReader(*this, i); });
+    FReaders[static_cast<std::size_t>(i)] =
+        StartNamed(ReaderName(i), [this, i] { return FFactory.MakeReader(*this, i); });
   }
-  FWriter = StartNamed("the writer thread", [this] { return FFactory.MakeWriter(*this); });
+  FWriter = StartNamed(std::string(kWriterName), [this] { return FFactory.MakeWriter(*this); });
 }
 
 void TWorkerSystem::DestroyWorkers() {
@@ -66,7 +68,7 @@ void TWorkerSystem::WakeWriter() const {
 TReaderData& TWorkerSystem::GetReaderData(std::int32_t AIndex) const {
   TReaderThread* const reader = GetReader(AIndex);
   if (reader == nullptr) {
-    throw std::logic_error("Reader thread #" + std::to_string(AIndex) + " was not created");
+    throw std::logic_error(ReaderName(AIndex) + " was not created");
   }
   return reader->GetData();
 }

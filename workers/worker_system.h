@@ -45,7 +45,7 @@ class TWorkerSystem : public TSharedDataOwner {
   ~TWorkerSystem() { DestroyWorkers(); }
 
   // Store, readers 0 to 9, writer. Throws std::system_error ("Could not start
-  // reader thread #3: ...") when a worker cannot be started, and
+  // Reader#3: ...") when a worker cannot be started, and
   // std::logic_error, changing nothing, while a store or any worker exists.
   void CreateWorkers();
 
@@ -60,7 +60,7 @@ class TWorkerSystem : public TSharedDataOwner {
   // never created, std::out_of_range for an index outside 0 to 9.
   [[nodiscard]] TReaderData& GetReaderData(std::int32_t AIndex) const;
 
-  // "Reader #3 stopped: <what>" for each worker whose body ended by an error
+  // "Reader#3 stopped: <what>" for each worker whose body ended by an error
   // since the last call, in the order readers 0 to 9, writer: each worker's
   // report is taken once.
   [[nodiscard]] std::vector<std::string> TakeStopReports();

@@ -1,27 +1,29 @@
 // TWriterThread: the one writer, which refills the whole store when woken.
 //
-// It waits on an auto-reset event with no time-out; each wake-up gives one
-// fill of all 10000 values with whole numbers from -1000 to 999 under one
-// write token. Wake-ups that come while it fills merge into one more pass.
-// The stop request is tested before each wait, so the signal that Terminate
-// sends to a waiting writer still gives one full pass before the body ends.
+// Each round it idles and then fills, both as its cycle says: the program's
+// cycle waits on the writer's auto-reset wake-up event with no time-out, then
+// fills all 10000 values with whole numbers from -1000 to 999 under one write
+// token (program_cycle.h). Wake-ups that come while it fills merge into one
+// more pass. The stop request is tested before each idle, so the signal that
+// Terminate sends to a waiting writer still gives one full pass before the
+// body ends. As its body ends, the writer makes its cycle's end call.
 //
-// The class is final: its body starts from its constructor. Tests pace and
-// watch it through TWorkerSeams instead of deriving from it.
+// The class is final: its body starts from its constructor.
 #pragma once
 
 #include "platform/event.h"
 #include "platform/thread.h"
-#include "workers/pass_counter.h"
+#include "workers/program_cycle.h"
 #include "workers/shared_data_owner.h"
-#include "workers/worker_seams.h"
+#include "workers/worker_cycle.h"
 
 namespace rwdemo {
 
 class TWriterThread final : public TThread {
  public:
-  // Returns with the thread running and waiting for its first wake-up.
-  explicit TWriterThread(TSharedDataOwner& AOwner, TWorkerSeams ASeams = {});
+  // Returns with the thread running and idle until its first wake-up. The
+  // owner and ACycle must outlive the thread.
+  explicit TWriterThread(TSharedDataOwner& AOwner, TWorkerCycle& ACycle = ProgramCycle());
   TWriterThread(const TWriterThread&) = delete;
   TWriterThread& operator=(const TWriterThread&) = delete;
   TWriterThread(TWriterThread&&) = delete;
@@ -30,21 +32,16 @@ class TWriterThread final : public TThread {
   ~TWriterThread() override;
 
   // Asks for one more fill. Returns at once.
-  void WakeUp();
-
-  [[nodiscard]] const TPassCounter& GetPasses() const noexcept { return FPasses; }
+  void WakeUp() { FWakeUp.SetEvent(); }
 
  private:
   void Execute() override;
-  // TThread::Terminate's wake-up: the writer leaves its wait for one last pass.
-  void WakeForTerminate() noexcept override { FStartEvent.SetEvent(); }
-
-  void WriteData();
+  // TThread::Terminate's wake-up: the writer leaves its idle for one last pass.
+  void WakeForTerminate() noexcept override { FWakeUp.SetEvent(); }
 
   TSharedDataOwner& FOwner;
-  TEvent FStartEvent;
-  const TWorkerSeams FSeams;
-  TPassCounter FPasses;
+  TEvent FWakeUp;
+  TWorkerCycle& FCycle;
 };
 
 }  // namespace rwdemo

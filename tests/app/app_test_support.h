@@ -71,7 +71,7 @@ inline QStringList Lines(const QListWidget& AList) {
 }
 
 // Holds readers between passes, so their buffers stay still while a test
-// compares them with the display. Install Park() as the readers' BeforeIdle.
+// compares them with the display. Call Park() from the readers' BeforeIdle.
 class TReaderParking {
  public:
   // Parks the calling reader while the parking is closed.

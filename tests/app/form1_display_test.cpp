@@ -10,6 +10,7 @@
 #include "app/snapshot.h"
 #include "app_test_support.h"
 #include "tests/test_support.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo::test {
 
@@ -18,8 +19,14 @@ class TForm1DisplayTest : public QObject {
 
  private slots:
   void init() {
-    FFactory.Readers.BeforeIdle = [this] { FParking.Park(); };
-    FForm = std::make_unique<TTestForm1>(FFactory, FErrors.Box());
+    FCycle = std::make_unique<TWatchedCycle>();
+    FCycle->BeforeIdle = [this](std::int32_t AWorker) {
+      if (AWorker != kWriter) {
+        FParking.Park();
+      }
+    };
+    FFactory = std::make_unique<TWorkerFactory>(*FCycle);
+    FForm = std::make_unique<TTestForm1>(*FFactory, FErrors.Box());
     // The tests tick by hand; a real tick would step the readers on.
     FForm->Timer1.stop();
     FForm->show();
@@ -28,6 +35,8 @@ class TForm1DisplayTest : public QObject {
   void cleanup() {
     FParking.Open();
     FForm.reset();
+    FFactory.reset();
+    FCycle.reset();
     QLocale::setDefault(QLocale::system());
     QVERIFY(FErrors.Texts().isEmpty());
   }
@@ -117,16 +126,17 @@ class TForm1DisplayTest : public QObject {
   // reader: the second one began after the fill ended.
   void RefillAndWaitForFreshSamples() {
     QTest::mouseClick(&FForm->Button1, Qt::LeftButton);
-    FForm->GetWriter()->GetPasses().WaitFor(1);
+    FCycle->Passes(kWriter).AwaitCount(1);
     for (std::int32_t reader = 0; reader < kReaderCount; ++reader) {
-      const TPassCounter& passes = FForm->GetReader(reader)->GetPasses();
-      passes.WaitFor(passes.Get() + 2);
+      const TPassCounter& passes = FCycle->Passes(reader);
+      passes.AwaitCount(passes.Get() + 2);
     }
   }
 
   TReaderParking FParking;
   TErrorRecorder FErrors;
-  TSeamedFactory FFactory;
+  std::unique_ptr<TWatchedCycle> FCycle;
+  std::unique_ptr<TWorkerFactory> FFactory;
   std::unique_ptr<TTestForm1> FForm;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/thread.h"
 #include "tests/failing_thread_starts.h"
 #include "tests/test_support.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo::test {
 
@@ -44,8 +45,8 @@ class TThreadEndLog {
  public:
   void SetForm(const TTestForm1* AForm) { FForm = AForm; }
 
-  std::function<void()> Hook() {
-    return [this] { Record(); };
+  TWatchedCycle::THook Hook() {
+    return [this](std::int32_t) { Record(); };
   }
 
   std::vector<TThreadEnd> Ends() {
@@ -81,7 +82,9 @@ class TForm1LifecycleTest : public QObject {
     // The main thread's name is the process's: it turns "Main" only while a
     // debugger is attached, and the suite runs without one.
     const std::string processName = CurrentThreadName();
-    TTestForm1 form;
+    TWatchedCycle cycle;
+    const TWorkerFactory factory(cycle);
+    TTestForm1 form(factory);
     QCOMPARE(CurrentThreadName(), processName);
     QVERIFY(form.GetWriter() != nullptr);
     for (std::int32_t i = 0; i < kReaderCount; ++i) {
@@ -89,7 +92,7 @@ class TForm1LifecycleTest : public QObject {
       QVERIFY(reader != nullptr);
       QCOMPARE(reader->GetIndex(), i);
       // Running: each makes passes over the store.
-      reader->GetPasses().WaitFor(1);
+      cycle.Passes(i).AwaitCount(1);
     }
     QCOMPARE(form.GetDisplayIndex(), 0);
   }
@@ -99,11 +102,14 @@ class TForm1LifecycleTest : public QObject {
   void clicksReturnWhileTheWriterIsStillFilling() {
     TEvent writerFilling;
     std::latch letWriterFinish(1);
-    TSeamedFactory factory;
-    factory.Writer.DuringPass = [&](std::span<const double>) {
-      writerFilling.SetEvent();
-      letWriterFinish.wait();
+    TWatchedCycle cycle;
+    cycle.DuringPass = [&](std::int32_t AWorker) {
+      if (AWorker == kWriter) {
+        writerFilling.SetEvent();
+        letWriterFinish.wait();
+      }
     };
+    const TWorkerFactory factory(cycle);
     TErrorRecorder errors;
     TTestForm1 form(factory, errors.Box());
     form.Timer1.stop();
@@ -117,10 +123,10 @@ class TForm1LifecycleTest : public QObject {
     }
     form.Timer1Timer();
     QCOMPARE(form.ListBox1.count(), 100);
-    QCOMPARE(form.GetWriter()->GetPasses().Get(), std::uint64_t{0});
+    QCOMPARE(cycle.Passes(kWriter).Get(), std::uint64_t{0});
 
     letWriterFinish.count_down();
-    form.GetWriter()->GetPasses().WaitFor(1);
+    cycle.Passes(kWriter).AwaitCount(1);
     QVERIFY(errors.Texts().isEmpty());
   }
 
@@ -128,18 +134,18 @@ class TForm1LifecycleTest : public QObject {
   // all with the window already hidden.
   void teardownStopsWriterThenEachReaderThenStore() {
     TThreadEndLog log;
-    TSeamedFactory factory;
-    factory.Readers.AtEnd = log.Hook();
-    factory.Writer.AtEnd = log.Hook();
+    TWatchedCycle cycle;
+    cycle.AtEnd = log.Hook();
+    const TWorkerFactory factory(cycle);
     auto form = std::make_unique<TTestForm1>(factory);
     log.SetForm(form.get());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // Every worker must have run its body for its end to be seen.
     form->Button1Click();
-    form->GetWriter()->GetPasses().WaitFor(1);
+    cycle.Passes(kWriter).AwaitCount(1);
     for (std::int32_t i = 0; i < kReaderCount; ++i) {
-      form->GetReader(i)->GetPasses().WaitFor(1);
+      cycle.Passes(i).AwaitCount(1);
     }
     QVERIFY(log.Ends().empty());
 
@@ -176,38 +182,38 @@ class TForm1LifecycleTest : public QObject {
     std::string failedReader;  // written before Failed is set
     TEvent failed;
     TErrorRecorder errors;
-    TSeamedFactory factory;
-    factory.Writer.DuringPass = [](std::span<const double>) {
-      throw std::runtime_error("fill failed");
-    };
-    factory.Readers.DuringPass = [&](std::span<const double>) {
+    TWatchedCycle cycle;
+    cycle.DuringPass = [&](std::int32_t AWorker) {
+      if (AWorker == kWriter) {
+        throw std::runtime_error("fill failed");
+      }
       if (!oneReaderFailed.exchange(true)) {
         failedReader = CurrentThreadName();
         failed.SetEvent();
         throw std::runtime_error("pass failed");
       }
     };
+    const TWorkerFactory factory(cycle);
     auto form = std::make_unique<TTestForm1>(factory, errors.Box());
     form->Button1Click();
     form->GetWriter()->WaitFor();  // ended by itself, inside its fill
-    QCOMPARE(form->GetWriter()->GetPasses().Get(), std::uint64_t{0});
+    QCOMPARE(cycle.Passes(kWriter).Get(), std::uint64_t{0});
     failed.WaitFor();
 
     for (std::int32_t i = 0; i < kReaderCount; ++i) {
       TReaderThread& reader = *form->GetReader(i);
       if ("Reader#" + std::to_string(i) == failedReader) {
         reader.WaitFor();
-        QCOMPARE(reader.GetPasses().Get(), std::uint64_t{0});
+        QCOMPARE(cycle.Passes(i).Get(), std::uint64_t{0});
       } else {
         // Passes after the writer's failure: its write token was given back.
-        reader.GetPasses().WaitFor(reader.GetPasses().Get() + 1);
+        cycle.Passes(i).AwaitCount(cycle.Passes(i).Get() + 1);
       }
     }
     // The next tick tells of both, once each, in the window; later ones
     // tell nothing more.
     const QStringList stops{
-        QStringLiteral("Reader #%1 stopped: pass failed")
-            .arg(QString::fromStdString(failedReader).remove(QStringLiteral("Reader#"))),
+        QString::fromStdString(failedReader) + QStringLiteral(" stopped: pass failed"),
         QStringLiteral("Writer stopped: fill failed")};
     for (std::int32_t tick = 0; tick < kReaderCount; ++tick) {
       DeliverTick(*form);
@@ -221,13 +227,11 @@ class TForm1LifecycleTest : public QObject {
   // A worker that stops while a box is up is told once that box is gone, not
   // dropped by a tick that runs inside the box's loop.
   void aStopDuringAnOpenBoxIsToldAfterIt() {
-    TSeamedFactory factory;
-    factory.Readers.DuringPass = [](std::span<const double>) {
-      throw std::runtime_error("pass failed");
+    TWatchedCycle cycle;
+    cycle.DuringPass = [](std::int32_t AWorker) {
+      throw std::runtime_error(AWorker == kWriter ? "fill failed" : "pass failed");
     };
-    factory.Writer.DuringPass = [](std::span<const double>) {
-      throw std::runtime_error("fill failed");
-    };
+    const TWorkerFactory factory(cycle);
     QStringList shown;
     std::unique_ptr<TTestForm1> form;
     form = std::make_unique<TTestForm1>(factory, [&](const QString& AText) {
@@ -261,7 +265,7 @@ class TForm1LifecycleTest : public QObject {
     QCOMPARE(errors.Texts().size(), 1);
     // The worker that failed, and the system's own reason.
     QCOMPARE(errors.Texts()[0],
-             QStringLiteral("Could not start reader thread #0: ") +
+             QStringLiteral("Could not start Reader#0: ") +
                  QString::fromStdString(
                      std::make_error_code(std::errc::resource_unavailable_try_again).message()));
     QVERIFY(form->GetReader(0) == nullptr);

@@ -15,8 +15,8 @@
 #include "app/form1_with_lab.h"
 #include "app_test_support.h"
 #include "experiment/lab.h"
-#include "experiment/lab_worker_factory.h"
 #include "lab/trace_file.h"
+#include "workers/worker_factory.h"
 
 Q_DECLARE_METATYPE(rwdemo::TLabSettings)
 
@@ -33,10 +33,11 @@ constexpr int kGenerousMs = 60'000;
 // goes first, then the workers' factory, then the lab.
 struct TLabProgram {
   TLab Lab;
-  TLabWorkerFactory Factory{Lab};
+  TWorkerFactory Factory{Lab};
   TForm1WithLab Form{Factory, Lab};
 
-  TLabWindow& Window() { return Form.Lab(); }
+  // Found as a user's tools find it: the window named "lab".
+  TLabWindow& Window() { return *Form.findChild<TLabWindow*>(QStringLiteral("lab")); }
   bool Shown() {
     Form.show();
     return QTest::qWaitForWindowExposed(&Form) && QTest::qWaitForWindowExposed(&Window());

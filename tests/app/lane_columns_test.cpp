@@ -16,14 +16,19 @@ namespace {
 // Waiting, let in, inside, pausing: TStretchKind's order.
 constexpr std::string_view kKinds = "WLIP";
 
-// "I 0 1000 1; P 1000 5000": kind, begin, end in ns, and Arg if any.
+// "I 0 1000 fill 1; I 2000 3000 torn; P 3000 5000": kind, begin, end in ns,
+// and what else the stretch says.
 std::vector<TStretch> Stretches(const QString& AText) {
   std::vector<TStretch> stretches;
   for (const QString& item : AText.split(';', Qt::SkipEmptyParts)) {
     const QStringList parts = item.split(' ', Qt::SkipEmptyParts);
-    const auto kind = static_cast<TStretchKind>(kKinds.find(parts[0].at(0).toLatin1()));
-    stretches.push_back({kind, parts[1].toLongLong(), parts[2].toLongLong(),
-                         parts.size() > 3 ? parts[3].toUInt() : 0U});
+    TStretch stretch;
+    stretch.Kind = static_cast<TStretchKind>(kKinds.find(parts[0].at(0).toLatin1()));
+    stretch.Begin = parts[1].toLongLong();
+    stretch.End = parts[2].toLongLong();
+    stretch.Torn = parts.size() > 3 && parts[3] == QStringLiteral("torn");
+    stretch.Fill = parts.size() > 4 ? parts[4].toUInt() : 0U;
+    stretches.push_back(stretch);
   }
   return stretches;
 }
@@ -53,36 +58,42 @@ class TLaneColumnsTest : public QObject {
   // 100 columns over 0 to 100000 ns: 1000 ns a column.
   void mapsStretchesOntoColumns_data() {
     QTest::addColumn<QString>("stretches");
-    QTest::addColumn<uint>("tornArg");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a stretch far shorter than a column shows as one")
-        << "I 40000 40001" << 0U << "I40+1";
+    QTest::newRow("a stretch far shorter than a column shows as one") << "I 40000 40001"
+                                                                      << "I40+1";
     QTest::newRow("inside wins a column it shares with a pause")
-        << "P 0 15500; I 15500 15600; P 15600 30000" << 0U << "P0+15 I15+1 P16+14";
+        << "P 0 15500; I 15500 15600; P 15600 30000"
+        << "P0+15 I15+1 P16+14";
     QTest::newRow("let in wins over waiting, waiting over pausing")
-        << "W 0 1500; L 1500 1600; P 1600 2000; W 2000 2100" << 0U << "W0+1 L1+1 W2+1";
-    QTest::newRow("equal neighbours merge") << "I 0 5000; I 5000 10000" << 0U << "I0+10";
-    QTest::newRow("untouched columns stay blank") << "W 0 2000; W 5000 6000" << 0U << "W0+2 W5+1";
-    QTest::newRow("clipped to the view") << "P -5000 3000; I 99500 120000" << 0U << "P0+3 I99+1";
-    QTest::newRow("outside the view") << "P -5000 -1000; I 100500 120000" << 0U << "";
+        << "W 0 1500; L 1500 1600; P 1600 2000; W 2000 2100"
+        << "W0+1 L1+1 W2+1";
+    QTest::newRow("equal neighbours merge") << "I 0 5000; I 5000 10000"
+                                            << "I0+10";
+    QTest::newRow("untouched columns stay blank") << "W 0 2000; W 5000 6000"
+                                                  << "W0+2 W5+1";
+    QTest::newRow("clipped to the view") << "P -5000 3000; I 99500 120000"
+                                         << "P0+3 I99+1";
+    QTest::newRow("outside the view") << "P -5000 -1000; I 100500 120000"
+                                      << "";
     QTest::newRow("a reader's torn pass is marked once")
-        << "I 10000 10100 1; I 10200 10300 1; I 20000 30000 0" << 1U << "I10+1 I20+10 torn 10";
+        << "I 10000 10100 torn; I 10200 10300 torn; I 20000 30000"
+        << "I10+1 I20+10 torn 10";
     QTest::newRow("the writer's fill numbers mark nothing")
-        << "I 10000 12000 1; I 50000 52000 2" << 0U << "I10+2 I50+2";
+        << "I 10000 12000 fill 1; I 50000 52000 fill 2"
+        << "I10+2 I50+2";
   }
 
   void mapsStretchesOntoColumns() {
     QFETCH(QString, stretches);
-    QFETCH(uint, tornArg);
     QFETCH(QString, expected);
     const std::vector<TStretch> input = Stretches(stretches);
-    QCOMPARE(Describe(ToColumns(input, 0, 100'000, 100, tornArg)), expected);
+    QCOMPARE(Describe(ToColumns(input, 0, 100'000, 100)), expected);
   }
 
   void drawsNothingWithoutRoom() {
     const std::vector<TStretch> input = Stretches("I 0 1000");
-    QCOMPARE(Describe(ToColumns(input, 0, 100'000, 0, 0)), QString());
-    QCOMPARE(Describe(ToColumns(input, 5, 5, 100, 0)), QString());
+    QCOMPARE(Describe(ToColumns(input, 0, 100'000, 0)), QString());
+    QCOMPARE(Describe(ToColumns(input, 5, 5, 100)), QString());
   }
 };
 

@@ -13,6 +13,7 @@
 #include "app_test_support.h"
 #include "platform/event.h"
 #include "tests/test_support.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo::test {
 namespace {
@@ -34,16 +35,21 @@ struct TTeardownHold {
 // Reader 9 waits at the top of its first cycle until released; the writer
 // says when its body runs and when it ends, which only the teardown brings
 // about.
-void HoldReaderNineAndWatchTheWriter(TSeamedFactory& AFactory, TTeardownHold& AHold) {
-  AFactory.SeamedReader = kReaderCount - 1;
-  AFactory.Readers.BeforeIdle = [&AHold, held = false]() mutable {
-    if (!std::exchange(held, true)) {
+void HoldReaderNineAndWatchTheWriter(TWatchedCycle& ACycle, TTeardownHold& AHold) {
+  // Touched by reader 9 alone.
+  ACycle.BeforeIdle = [&AHold, readerNineHeld = false](std::int32_t AWorker) mutable {
+    if (AWorker == kWriter) {
+      AHold.WriterRunning.SetEvent();
+    } else if (AWorker == kReaderCount - 1 && !std::exchange(readerNineHeld, true)) {
       AHold.ReaderNineHeld.SetEvent();
       AHold.Release.WaitFor();
     }
   };
-  AFactory.Writer.BeforeIdle = [&AHold] { AHold.WriterRunning.SetEvent(); };
-  AFactory.Writer.AtEnd = [&AHold] { AHold.WriterEnded.SetEvent(); };
+  ACycle.AtEnd = [&AHold](std::int32_t AWorker) {
+    if (AWorker == kWriter) {
+      AHold.WriterEnded.SetEvent();
+    }
+  };
 }
 
 // Counts the window's close events. Once the window shows and the hold is
@@ -79,8 +85,9 @@ class TSignalDuringTeardownTest : public QObject {
  private slots:
   static void aSecondSignalDuringTheTeardownChangesNothing() {
     TTeardownHold hold;
-    TSeamedFactory factory;
-    HoldReaderNineAndWatchTheWriter(factory, hold);
+    TWatchedCycle cycle;
+    HoldReaderNineAndWatchTheWriter(cycle, hold);
+    const TWorkerFactory factory(cycle);
     int closes = 0;
     TCloseCounter counter(closes, hold);
     // The second signal, once the teardown is under way and cannot end.

@@ -18,6 +18,7 @@
 #include "tests/environment.h"
 #include "tests/test_support.h"
 #include "tests/watchdog.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo::test {
 
@@ -100,16 +101,23 @@ class TTeardownRoundsTest : public QObject {
   static void RunRound(TCloseAt ACloseAt) {
     TPassHold hold;
     TErrorRecorder errors;
-    TSeamedFactory factory;
+    TWatchedCycle cycle;
+    const TWorkerFactory factory(cycle);
     // Set once the writer's body runs: a writer stopped before that skips its
     // body, and with it the last fill that waits for a held reader.
     TEvent writerRunning;
-    factory.Writer.BeforeIdle = [&writerRunning] { writerRunning.SetEvent(); };
-    if (ACloseAt == TCloseAt::DuringFill) {
-      factory.Writer.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
-    }
-    if (ACloseAt == TCloseAt::DuringReaderPass) {
-      factory.Readers.DuringPass = [&hold](std::span<const double>) { hold.HoldOnce(); };
+    cycle.BeforeIdle = [&writerRunning](std::int32_t AWorker) {
+      if (AWorker == kWriter) {
+        writerRunning.SetEvent();
+      }
+    };
+    if (ACloseAt == TCloseAt::DuringFill || ACloseAt == TCloseAt::DuringReaderPass) {
+      const bool holdsWriter = ACloseAt == TCloseAt::DuringFill;
+      cycle.DuringPass = [&hold, holdsWriter](std::int32_t AWorker) {
+        if ((AWorker == kWriter) == holdsWriter) {
+          hold.HoldOnce();
+        }
+      };
     }
     auto form = std::make_unique<TTestForm1>(factory, errors.Box());
     form->show();

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <span>
 #include <string>
 #include <thread>
 
 #include "app_test_support.h"
 #include "platform/event.h"
 #include "tests/test_support.h"
+#include "tests/watched_cycle.h"
 
 namespace rwdemo::test {
 namespace {
@@ -43,37 +43,17 @@ struct TReaderZeroHold {
   TEvent Release;
 };
 
-// The writer stamps each fill with its number, and reader 0
-// runs AHold inside each pass.
-class THoldingFactory : public TWorkerFactory {
- public:
-  explicit THoldingFactory(TReaderZeroHold& AHold) : FHold(AHold) {}
-
-  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                          std::int32_t AIndex) const override {
-    TWorkerSeams seams;
-    if (AIndex == 0) {
-      seams.DuringPass = [&hold = FHold](std::span<const double>) {
-        if (hold.Armed.exchange(false)) {
-          hold.Inside.SetEvent();
-          hold.Release.WaitFor();
-        }
-      };
+// The writer stamps each fill with its number, and reader 0 holds inside
+// its pass once armed.
+void HoldReaderZero(TWatchedCycle& ACycle, TReaderZeroHold& AHold) {
+  ACycle.StampFills = true;
+  ACycle.DuringPass = [&AHold](std::int32_t AWorker) {
+    if (AWorker == 0 && AHold.Armed.exchange(false)) {
+      AHold.Inside.SetEvent();
+      AHold.Release.WaitFor();
     }
-    return std::make_unique<TReaderThread>(AOwner, AIndex, seams);
-  }
-  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const override {
-    auto* store = &AOwner.GetSharedData();
-    TWorkerSeams seams;
-    seams.DuringPass = [store, fill = 0.0](std::span<const double>) mutable {
-      TSharedDataTestPeer::Stamp(*store, ++fill);
-    };
-    return std::make_unique<TWriterThread>(AOwner, seams);
-  }
-
- private:
-  TReaderZeroHold& FHold;
-};
+  };
+}
 
 }  // namespace
 
@@ -83,11 +63,13 @@ class TTickDuringPassTest : public QObject {
  private slots:
   static void tickWaitsForThePassAndShowsOneFill() {
     TReaderZeroHold hold;
-    const THoldingFactory factory(hold);
+    TWatchedCycle cycle;
+    HoldReaderZero(cycle, hold);
+    const TWorkerFactory factory(cycle);
     TTestForm1 form(factory);
     form.Timer1.stop();
     form.Button1Click();
-    form.GetWriter()->GetPasses().WaitFor(1);  // every value is now 1
+    cycle.Passes(kWriter).AwaitCount(1);  // every value is now 1
 
     hold.Armed = true;
     hold.Inside.WaitFor();  // reader 0 holds its section, mid-pass

@@ -10,9 +10,9 @@
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
-#include "experiment/lab_worker_factory.h"
 #include "platform/library_rwlock.h"
 #include "tests/poll_until.h"
+#include "workers/worker_factory.h"
 #include "workers/worker_system.h"
 
 namespace rwdemo {
@@ -71,7 +71,7 @@ class LabRun {
  private:
   TLab FLab;
   TLabRecorder FRecorder;
-  TLabWorkerFactory FFactory{FLab};
+  TWorkerFactory FFactory{FLab};
   TWorkerSystem FSystem{FFactory};
 };
 
@@ -221,7 +221,7 @@ TEST_P(LabTearingTest, PassesAreTornOnlyWithoutALock) {
   std::uint64_t marked = 0;
   for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
     for (const TTraceEvent& step : run.Timeline().Steps(lane)) {
-      marked += step.Step == TTraceStep::Out && step.Arg == 1 ? 1 : 0;
+      marked += step.Step == TTraceStep::Out && step.Torn ? 1 : 0;
     }
   }
   EXPECT_EQ(marked, run.Lab().Totals().TornPasses);

@@ -11,34 +11,43 @@ namespace {
 
 constexpr std::uint8_t kWriter = kWriterLane;
 
-TTraceEvent Step(std::int64_t ATime, std::int32_t ALane, TTraceStep AStep, std::uint32_t AArg = 0) {
-  return {ATime, AArg, static_cast<std::uint8_t>(ALane), AStep};
+TTraceEvent Step(std::int64_t ATime, std::int32_t ALane, TTraceStep AStep,
+                 std::uint32_t AFill = 0) {
+  return {ATime, AFill, static_cast<std::uint8_t>(ALane), AStep};
+}
+
+TTraceEvent TornOut(std::int64_t ATime, std::int32_t ALane) {
+  return {ATime, 0, static_cast<std::uint8_t>(ALane), TTraceStep::Out, true};
 }
 
 // Reader 0 is inside from 10 to 50; the writer asks at 20 and gets in at 60;
 // reader 1 asks at 30, behind the writer, and gets in at 95 after the
 // writer's fill 1 ends at 90.
 std::vector<TTraceEvent> WriterBetweenTwoReaders() {
-  return {Step(0, 0, TTraceStep::Ask),          Step(10, 0, TTraceStep::In),
-          Step(50, 0, TTraceStep::Out),         Step(20, kWriter, TTraceStep::Ask),
-          Step(60, kWriter, TTraceStep::In, 1), Step(90, kWriter, TTraceStep::Out, 1),
-          Step(30, 1, TTraceStep::Ask),         Step(95, 1, TTraceStep::In),
-          Step(99, 1, TTraceStep::Out, 1)};
+  return {Step(0, 0, TTraceStep::Ask),
+          Step(10, 0, TTraceStep::In),
+          Step(50, 0, TTraceStep::Out),
+          Step(20, kWriter, TTraceStep::Ask),
+          Step(60, kWriter, TTraceStep::In, 1),
+          Step(90, kWriter, TTraceStep::Out, 1),
+          Step(30, 1, TTraceStep::Ask),
+          Step(95, 1, TTraceStep::In),
+          TornOut(99, 1)};
 }
 
 TEST(TimelineTest, AWaitIsSplitWhereTheWorkerThatHeldItOutLeft) {
   TTimeline timeline(TRetention::KeepFirst, 1000);
   timeline.Add(WriterBetweenTwoReaders());
-  const std::vector<TStretch> writer{{TStretchKind::Waiting, 20, 50, 0},
-                                     {TStretchKind::LetIn, 50, 60, 0},
+  const std::vector<TStretch> writer{{TStretchKind::Waiting, 20, 50},
+                                     {TStretchKind::LetIn, 50, 60},
                                      {TStretchKind::Inside, 60, 90, 1},
-                                     {TStretchKind::Pausing, 90, 200, 0}};
+                                     {TStretchKind::Pausing, 90, 200}};
   EXPECT_EQ(timeline.Stretches(kWriterLane, 0, 200), writer);
   // Reader 1 was let in by the writer's leaving; its torn pass is marked.
-  const std::vector<TStretch> reader1{{TStretchKind::Waiting, 30, 90, 0},
-                                      {TStretchKind::LetIn, 90, 95, 0},
-                                      {TStretchKind::Inside, 95, 99, 1},
-                                      {TStretchKind::Pausing, 99, 200, 0}};
+  const std::vector<TStretch> reader1{{TStretchKind::Waiting, 30, 90},
+                                      {TStretchKind::LetIn, 90, 95},
+                                      {TStretchKind::Inside, 95, 99, 0, true},
+                                      {TStretchKind::Pausing, 99, 200}};
   EXPECT_EQ(timeline.Stretches(1, 0, 200), reader1);
 }
 

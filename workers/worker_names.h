@@ -1,0 +1,17 @@
+// The workers' names, as debuggers, stop reports, errors and the lab's lanes
+// show them: "Reader#0" to "Reader#9", and "Writer".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rwdemo {
+
+[[nodiscard]] inline std::string ReaderName(std::int32_t AIndex) {
+  return "Reader#" + std::to_string(AIndex);
+}
+
+inline constexpr std::string_view kWriterName = "Writer";
+
+}  // namespace rwdemo
