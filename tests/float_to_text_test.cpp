@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <limits>
 #include <ostream>
+#include <string_view>
 
 namespace rwdemo {
 namespace {
@@ -14,9 +18,13 @@ struct TFloatCase {
   const char* Expected;
 };
 
-// Names the case in ctest's output by its expected text.
+// Names the case in ctest's output by its input, which no two cases share:
+// the value's shortest exact text ("-0", "1e+15"), and "_comma" for a comma.
 std::ostream& operator<<(std::ostream& AStream, const TFloatCase& ACase) {
-  return AStream << ACase.Expected;
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), ACase.Value).ptr;
+  AStream << std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
+  return AStream << (std::string_view(ACase.Separator) == "," ? "_comma" : "");
 }
 
 class FloatToStrTest : public testing::TestWithParam<TFloatCase> {};

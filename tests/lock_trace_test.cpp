@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +159,8 @@ struct TTraceCase {
   // Breaches expected of: exclusion, writer preference, batch hand-off.
   std::array<std::size_t, 3> Breaches;
 };
+
+void PrintTo(const TTraceCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class LockTraceCheckTest : public testing::TestWithParam<TTraceCase> {};
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -16,6 +17,11 @@ struct TRange {
   std::int32_t From;
   std::int32_t To;
 };
+
+// Names the case in ctest's output: "[-1000,1000)".
+void PrintTo(const TRange& ARange, std::ostream* AOut) {
+  *AOut << '[' << ARange.From << ',' << ARange.To << ')';
+}
 
 class RandomRangeTest : public testing::TestWithParam<TRange> {};
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
@@ -199,6 +200,8 @@ struct TTearingCase {
   TLabSettings Settings;
   bool Tears;
 };
+
+void PrintTo(const TTearingCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class LabTearingTest : public testing::TestWithParam<TTearingCase> {};
 
