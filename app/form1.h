@@ -69,9 +69,6 @@ class TForm1 : public QWidget, protected TWorkerSystem {
   // whose errors go to AShowError instead of a message box.
   TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError);
 
-  // The number of the reader the next tick shows.
-  [[nodiscard]] std::int32_t GetDisplayIndex() const noexcept { return FDisplayIndex; }
-
  private:
   void BuildDesign();
   void SetLabel1Caption(const QString& ACaption);

@@ -26,9 +26,8 @@
 
 namespace rwdemo::test {
 
-// The window with what its tests look at: the workers as they stand, the
-// store and the reader the next tick shows. Errors go to AShowError; by
-// default an error fails the test at once.
+// The window with what its tests look at: the workers as they stand and the
+// store. Errors go to AShowError; by default an error fails the test at once.
 class TTestForm1 final : public TForm1 {
  public:
   explicit TTestForm1(
@@ -37,7 +36,6 @@ class TTestForm1 final : public TForm1 {
           [](const QString& AText) { qFatal("unexpected error shown: %s", qPrintable(AText)); })
       : TForm1(AFactory, std::move(AShowError)) {}
 
-  using TForm1::GetDisplayIndex;
   using TWorkerSystem::GetReader;
   using TWorkerSystem::GetSharedData;
   using TWorkerSystem::GetWriter;

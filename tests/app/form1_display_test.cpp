@@ -53,7 +53,6 @@ class TForm1DisplayTest : public QObject {
       FForm->Timer1Timer();
       QCOMPARE(FForm->Label1.text(), QStringLiteral("Data from thread #%1").arg(tick % 10));
       QCOMPARE(FForm->ListBox1.count(), 100);
-      QCOMPARE(FForm->GetDisplayIndex(), (tick + 1) % 10);
     }
   }
 

@@ -94,7 +94,6 @@ class TForm1LifecycleTest : public QObject {
       // Running: each makes passes over the store.
       cycle.Passes(i).AwaitCount(1);
     }
-    QCOMPARE(form.GetDisplayIndex(), 0);
   }
 
   // A click only wakes the writer: it returns while the fill is held up, and
@@ -281,8 +280,11 @@ class TForm1LifecycleTest : public QObject {
     DeliverTick(*form);
     QCOMPARE(errors.Texts().size(), 3);
     QVERIFY2(errors.Texts()[2].contains(QStringLiteral("#0")), qPrintable(errors.Texts()[2]));
-    // A failed tick does not move on, and leaves the display as it was.
-    QCOMPARE(form->GetDisplayIndex(), 0);
+    // A failed tick leaves the display as it was, and does not move on: the
+    // next tick fails on reader 0 again, a repeat the display drops, where
+    // reader 1 would have been a new error.
+    DeliverTick(*form);
+    QCOMPARE(errors.Texts().size(), 3);
     QCOMPARE(form->Label1.text(), QStringLiteral("Label1"));
     QCOMPARE(form->ListBox1.count(), 0);
     QVERIFY(form->Timer1.isActive());
