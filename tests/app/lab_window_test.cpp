@@ -104,6 +104,10 @@ class TLabWindowTest : public QObject {
                            << "0" << with([](TLabSettings& A) { A.Pause = 0us; });
     QTest::newRow("pause, a tenth") << "pause"
                                     << "0.3" << with([](TLabSettings& A) { A.Pause = 300us; });
+    // The longest the experiment's --pause-ms takes too.
+    QTest::newRow("pause, the longest")
+        << "pause"
+        << "1000" << with([](TLabSettings& A) { A.Pause = kLabLimits.MaxPause; });
     QTest::newRow("hold") << "hold"
                           << "2.5" << with([](TLabSettings& A) { A.Hold = 2500us; });
     QTest::newRow("fill every") << "fill"
