@@ -8,7 +8,7 @@
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
 #include "experiment/lab_worker_factory.h"
-#include "experiment/trace_json.h"
+#include "experiment/trace_file.h"
 #include "platform/sleep.h"
 #include "workers/worker_system.h"
 
@@ -83,11 +83,9 @@ int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::o
     AOut << DescribeRun(AOptions) << '\n' << FormatFiguresTable(figures);
   }
   if (AOptions.TracePath) {
-    std::ofstream trace(*AOptions.TracePath, std::ios::out | std::ios::trunc);
-    WriteTraceJson(trace, recorder.Timeline(), start, end);
-    trace.close();
-    if (!trace) {
-      AErr << "rwdemo: error: --trace=" << *AOptions.TracePath << ": could not write it all\n";
+    if (const std::string error = SaveTrace(*AOptions.TracePath, recorder.Timeline(), start, end);
+        !error.empty()) {
+      AErr << "rwdemo: error: " << error << '\n';
       return 1;
     }
   }

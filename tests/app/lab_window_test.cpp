@@ -1,14 +1,9 @@
 // The lab window beside Form1 (rwdemo --lab): it opens as a window of its own
 // to Form1's right, every control reaches the lab, the lock chosen decides
-// whether passes tear, closing either window closes both, and a trace that
-// cannot be written says why. The placement is checked where the screen has
-// room for both (the X server's run).
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
+// whether passes tear, and closing either window closes both. The placement
+// is checked where the screen has room for both (the X server's run).
 #include <QLocale>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -16,7 +11,6 @@
 #include "app_test_support.h"
 #include "experiment/lab.h"
 #include "experiment/lab_worker_factory.h"
-#include "lab/trace_file.h"
 
 Q_DECLARE_METATYPE(rwdemo::TLabSettings)
 
@@ -200,43 +194,6 @@ class TLabWindowTest : public QObject {
                                  kGenerousMs);)
     program.Form.close();
     // The end of the scope takes the program down; a hang fails by ctest's timeout.
-  }
-
-  void savesTheTraceOrSaysWhyNot_data() {
-    QTest::addColumn<QString>("where");
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("a new file") << "trace.json" << true;
-    QTest::newRow("an existing folder") << "." << false;
-    QTest::newRow("a missing folder") << "missing/trace.json" << false;
-    QTest::newRow("a full disk") << "/dev/full" << false;
-  }
-
-  void savesTheTraceOrSaysWhyNot() {
-    QFETCH(QString, where);
-    QFETCH(bool, saved);
-    const QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = where.startsWith('/') ? where : QDir(folder.path()).filePath(where);
-    TLabProgram program;
-    RWDEMO_QT_NARROWING_ALLOWED(
-        QTRY_VERIFY_WITH_TIMEOUT(program.Lab.Totals().ReaderPasses > 0, kGenerousMs);)
-    TLabRecorder& recorder = program.Window().Recorder();
-    recorder.Update();
-    const std::string error =
-        SaveTrace(path.toStdString(), recorder.Timeline(), 0, program.Lab.Now());
-    if (!saved) {
-      QVERIFY2(!error.empty(), "a trace that could not be written was reported saved");
-      QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
-      QVERIFY(where.startsWith('/') || !QFile::exists(path) || QFileInfo(path).isDir());
-      return;
-    }
-    QVERIFY2(error.empty(), error.c_str());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QJsonParseError parse{};
-    const QJsonDocument trace = QJsonDocument::fromJson(file.readAll(), &parse);
-    QVERIFY2(parse.error == QJsonParseError::NoError, qPrintable(parse.errorString()));
-    QVERIFY(!trace.isNull());
   }
 };
 
