@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "experiment/trace_json.h"
@@ -42,7 +43,7 @@ std::string Contents(const fs::path& APath) {
 
 struct TSaveRow {
   const char* Name;
-  // Inside a new folder, or an absolute path.
+  // Inside a new folder, or a file of the system's own.
   const char* Where;
   // A longer file is there before: a saved trace replaces it whole.
   bool Before;
@@ -68,9 +69,10 @@ class SaveTraceTest : public testing::TestWithParam<TSaveRow> {
 
 TEST_P(SaveTraceTest, WritesTheWholeTraceOrSaysWhyNot) {
   const TSaveRow& row = GetParam();
-  const fs::path where(row.Where);
-  const fs::path path = where.is_absolute() ? where : FFolder / where;
-  if (where.is_absolute() && !fs::exists(path)) {
+  // "/...": a file of the system's own, which is written to and left there.
+  const bool system = row.Where[0] == '/';
+  const fs::path path = system ? fs::path(row.Where) : FFolder / row.Where;
+  if (system && !fs::exists(path)) {
     GTEST_SKIP() << path << " is not on this system";
   }
   if (row.Before) {
@@ -82,7 +84,7 @@ TEST_P(SaveTraceTest, WritesTheWholeTraceOrSaysWhyNot) {
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     // A folder or a device stays what it was; no regular file is left.
     EXPECT_FALSE(fs::is_regular_file(path));
-    EXPECT_EQ(fs::exists(path), where.is_absolute() || where == ".");
+    EXPECT_EQ(fs::exists(path), system || std::string_view(row.Where) == ".");
     return;
   }
   EXPECT_EQ(error, "");
