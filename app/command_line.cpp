@@ -87,6 +87,7 @@ CLI::Validator NumberIn(double AMin, double AMax, bool AWhole) {
 void AddLabOptions(CLI::App& AMode, TLabSettings& ASettings, const TLabLimits& ALimits) {
   const TLabSettings defaults;
   std::vector<std::string> locks;
+  locks.reserve(kLockChoices.size());
   for (const TLockChoice choice : kLockChoices) {
     locks.emplace_back(LockName(choice));
   }

@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) try {
     std::fputs(answer->Text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
-  const rwdemo::TMode& mode = std::get<rwdemo::TMode>(parsed);
+  const auto& mode = std::get<rwdemo::TMode>(parsed);
   if (const std::string problem = rwdemo::SetUpProcess(std::visit(TAddressSpaceNeed{}, mode));
       !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
