@@ -1,25 +1,44 @@
-// The command line: --help and --version, each answered on stdout without a
-// display; --experiment and its options, run without a display; --lab, the
-// window with the lab beside it. Every other argument is ignored, the
-// toolkit's options included.
+// ParseCommandLine: the program's command line, read once, before anything
+// is set up. It chooses one mode and hands it typed, checked settings:
+//
+//   rwdemo                              the window
+//   rwdemo --lab                        the window with the lab beside it
+//   rwdemo --experiment [OPTIONS]       the lab without a window (its options
+//                                       come after it)
+//   rwdemo --help | --version           answered on stdout, no display needed
+//
+// Each option is declared once, its range made from the constants of the
+// mode's settings, so the help, the refusal and the lab's controls say the
+// same. Of the same option, the last one given counts. The window modes
+// ignore arguments they do not know, the toolkit's own options among them;
+// the experiment refuses them.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <variant>
+
+#include "experiment/experiment_options.h"
 
 namespace rwdemo {
 
-// The text to print and end with status 0 for "--help" or "--version" as the
-// first argument; nothing otherwise, and the program starts as usual.
-std::optional<std::string> CommandLineAnswer(std::span<char* const> AArguments);
+// The window alone.
+struct TWindowMode {};
+// The window with the lab beside it.
+struct TLabMode {};
+// A mode and its settings: the experiment's are its options.
+using TMode = std::variant<TWindowMode, TLabMode, TExperimentOptions>;
 
-// The arguments after "--experiment" when it is the first; nothing otherwise.
-std::optional<std::vector<std::string_view>> ExperimentArguments(std::span<char* const> AArguments);
+// What the program prints instead of running a mode: the help or the version
+// (Status 0, for stdout), or one line "rwdemo: error: ..." naming a wrong
+// argument (Status 2, for stderr). Text ends with a newline.
+struct TCommandLineAnswer {
+  std::string Text;
+  int Status = 0;
+};
 
-// Whether the first argument is "--lab".
-bool WantsLab(std::span<char* const> AArguments);
+// AArguments: the whole argv, the program's name first.
+[[nodiscard]] std::variant<TMode, TCommandLineAnswer> ParseCommandLine(
+    std::span<const char* const> AArguments);
 
 }  // namespace rwdemo

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "app/command_line.h"
 #include "app/form1.h"
@@ -20,32 +21,51 @@
 #include "platform/random.h"
 #include "workers/worker_factory.h"
 
+namespace {
+
+// The address space each mode's start needs.
+struct TAddressSpaceNeed {
+  std::uint64_t operator()(const rwdemo::TWindowMode& /*AMode*/) const {
+    return rwdemo::kWindowAddressSpaceMiB;
+  }
+  std::uint64_t operator()(const rwdemo::TLabMode& /*AMode*/) const {
+    return rwdemo::kLabAddressSpaceMiB;
+  }
+  std::uint64_t operator()(const rwdemo::TExperimentOptions& /*AMode*/) const {
+    return rwdemo::kExperimentAddressSpaceMiB;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) try {
-  const std::span<char* const> arguments{argv, static_cast<std::size_t>(argc)};
+  const auto parsed =
+      rwdemo::ParseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   // Answered before anything is checked or set up: no display needed.
-  if (const auto answer = rwdemo::CommandLineAnswer(arguments)) {
-    std::fputs(answer->c_str(), stdout);
+  if (const auto* answer = std::get_if<rwdemo::TCommandLineAnswer>(&parsed)) {
+    if (answer->Status != EXIT_SUCCESS) {
+      std::fputs(answer->Text.c_str(), stderr);
+      return answer->Status;
+    }
+    std::fputs(answer->Text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
-  const auto experiment = rwdemo::ExperimentArguments(arguments);
-  const bool wantsLab = rwdemo::WantsLab(arguments);
-  const std::uint64_t addressSpace = experiment ? rwdemo::kExperimentAddressSpaceMiB
-                                     : wantsLab ? rwdemo::kLabAddressSpaceMiB
-                                                : rwdemo::kWindowAddressSpaceMiB;
-  if (const std::string problem = rwdemo::SetUpProcess(addressSpace); !problem.empty()) {
+  const auto& mode = std::get<rwdemo::TMode>(parsed);
+  if (const std::string problem = rwdemo::SetUpProcess(std::visit(TAddressSpaceNeed{}, mode));
+      !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return EXIT_FAILURE;
   }
   // The lab without a window: figures on stdout, no display needed.
-  if (experiment) {
-    return rwdemo::RunExperimentCommand(*experiment, std::cout, std::cerr);
+  if (const auto* experiment = std::get_if<rwdemo::TExperimentOptions>(&mode)) {
+    return rwdemo::RunExperiment(*experiment, std::cout, std::cerr);
   }
   // From here to the end a close signal ends the program.
   rwdemo::TSignalCloser closer;
   // Seeded once, before any worker draws.
   rwdemo::Randomize();
   rwdemo::TToolkit toolkit(closer, argv[0]);
-  if (wantsLab) {
+  if (std::holds_alternative<rwdemo::TLabMode>(mode)) {
     // The lab and its workers' factory outlive both windows and the workers.
     rwdemo::TLab lab;
     const rwdemo::TWorkerFactory factory(lab);

@@ -7,7 +7,7 @@
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
-#include "experiment/trace_json.h"
+#include "experiment/trace_file.h"
 #include "platform/sleep.h"
 #include "workers/worker_factory.h"
 #include "workers/worker_system.h"
@@ -28,31 +28,23 @@ constexpr std::chrono::microseconds kDrainEvery = 10ms;
 
 }  // namespace
 
-int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostream& AOut,
-                         std::ostream& AErr) {
-  auto parsed = ParseExperimentOptions(AArguments);
-  if (const auto* wrong = std::get_if<std::string>(&parsed)) {
-    AErr << "rwdemo: error: " << *wrong << '\n';
-    return 2;
-  }
-  const auto& options = std::get<TExperimentOptions>(parsed);
-
-  if (options.TracePath) {
+int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::ostream& AErr) {
+  if (AOptions.TracePath) {
     // Tried first, so a run is not wasted on a file that cannot be written;
     // opened for appending, so an earlier trace there is kept until the run
     // has a new one to put in its place.
-    const std::ofstream probe(*options.TracePath, std::ios::out | std::ios::app);
+    const std::ofstream probe(*AOptions.TracePath, std::ios::out | std::ios::app);
     if (!probe) {
-      AErr << "rwdemo: error: --trace=" << *options.TracePath
+      AErr << "rwdemo: error: --trace=" << *AOptions.TracePath
            << ": cannot write: " << std::error_code(errno, std::generic_category()).message()
            << '\n';
       return 1;
     }
   }
 
-  TLab lab(options.Settings);
-  TLabRecorder recorder(lab, options.TracePath ? TRetention::KeepFirst : TRetention::KeepLatest,
-                        options.TracePath ? kTraceCapacity : kUntracedCapacity);
+  TLab lab(AOptions.Settings);
+  TLabRecorder recorder(lab, AOptions.TracePath ? TRetention::KeepFirst : TRetention::KeepLatest,
+                        AOptions.TracePath ? kTraceCapacity : kUntracedCapacity);
   const TWorkerFactory factory(lab);
   TWorkerSystem system(factory);
   TLabFigures figures;
@@ -63,7 +55,7 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
     recorder.Restart();
     start = lab.Now();
     const std::int64_t due =
-        start + std::chrono::duration_cast<std::chrono::nanoseconds>(options.Duration).count();
+        start + std::chrono::duration_cast<std::chrono::nanoseconds>(AOptions.Duration).count();
     for (std::int64_t now = start; now < due; now = lab.Now()) {
       SleepFor(std::min<std::chrono::microseconds>(
           kDrainEvery,
@@ -85,17 +77,15 @@ int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostr
     return 1;
   }
 
-  if (options.Json) {
+  if (AOptions.Json) {
     AOut << FormatFiguresJson(figures);
   } else {
-    AOut << DescribeRun(options) << '\n' << FormatFiguresTable(figures);
+    AOut << DescribeRun(AOptions) << '\n' << FormatFiguresTable(figures);
   }
-  if (options.TracePath) {
-    std::ofstream trace(*options.TracePath, std::ios::out | std::ios::trunc);
-    WriteTraceJson(trace, recorder.Timeline(), start, end);
-    trace.close();
-    if (!trace) {
-      AErr << "rwdemo: error: --trace=" << *options.TracePath << ": could not write it all\n";
+  if (AOptions.TracePath) {
+    if (const std::string error = SaveTrace(*AOptions.TracePath, recorder.Timeline(), start, end);
+        !error.empty()) {
+      AErr << "rwdemo: error: " << error << '\n';
       return 1;
     }
   }

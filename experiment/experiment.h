@@ -4,18 +4,14 @@
 #pragma once
 
 #include <ostream>
-#include <span>
-#include <string_view>
 
 #include "experiment/experiment_options.h"
 
 namespace rwdemo {
 
-// The whole command: parses AArguments (those after "--experiment"), runs,
-// prints on AOut, and returns the exit status: 0 after a run, 2 for a wrong
-// argument (one line on AErr naming it), 1 when the trace cannot be written
-// or a worker cannot start (one line on AErr).
-int RunExperimentCommand(std::span<const std::string_view> AArguments, std::ostream& AOut,
-                         std::ostream& AErr);
+// Runs as AOptions say, prints on AOut, and returns the exit status: 0 after
+// a run, 1 when the trace or the figures cannot be written or a worker cannot
+// start (one line on AErr).
+int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::ostream& AErr);
 
 }  // namespace rwdemo

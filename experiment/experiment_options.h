@@ -1,19 +1,12 @@
-// The command line of an experiment run:
-//
-//   rwdemo --experiment [--lock=writer-first|reader-first|none] [--readers=N]
-//          [--pause-ms=X] [--hold-ms=X] [--fill-every-ms=N] [--seconds=S]
-//          [--trace=FILE] [--json]
-//
-// X and S may have decimals (pause and hold to the microsecond); N is whole.
-// A later option of the same name wins.
+// TExperimentOptions: what one experiment run is told, already checked: the
+// lab's load and lock, how long to run, where to write the trace, and how to
+// print the figures. The program's command line fills it (app/command_line.h);
+// the experiment takes it as it is.
 #pragma once
 
 #include <chrono>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
-#include <variant>
 
 #include "experiment/lab_settings.h"
 
@@ -27,12 +20,9 @@ struct TExperimentOptions {
   bool Json = false;
 };
 
+// The shortest and the longest run.
+inline constexpr std::chrono::milliseconds kMinExperimentDuration{1};
 inline constexpr std::chrono::seconds kMaxExperimentDuration{3600};
-
-// The options after "--experiment", or the one line that says which argument
-// is wrong and why.
-[[nodiscard]] std::variant<TExperimentOptions, std::string> ParseExperimentOptions(
-    std::span<const std::string_view> AArguments);
 
 // One line on the run's load, for the table's head.
 [[nodiscard]] std::string DescribeRun(const TExperimentOptions& AOptions);

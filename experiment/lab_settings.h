@@ -47,11 +47,27 @@ struct TLabSettings {
   friend bool operator==(const TLabSettings&, const TLabSettings&) = default;
 };
 
-// The limits the controls and the options keep to.
+// The limits the lab window's controls and the experiment's options keep to.
 inline constexpr std::int32_t kMinReaders = 1;
 inline constexpr std::chrono::microseconds kMaxPause = std::chrono::seconds(1);
 inline constexpr std::chrono::microseconds kMaxHold = std::chrono::milliseconds(50);
 inline constexpr std::chrono::milliseconds kMinFillEvery{1};
 inline constexpr std::chrono::milliseconds kMaxFillEvery{10000};
+
+// The range of each setting, from the least to the most a mode allows: its
+// controls and its command-line options are both made from one of these, so
+// that they cannot drift apart. Pause and hold start at 0.
+struct TLabLimits {
+  std::int32_t MinReaders = 0;
+  std::int32_t MaxReaders = 0;
+  std::chrono::microseconds MaxPause{0};
+  std::chrono::microseconds MaxHold{0};
+  std::chrono::milliseconds MinFillEvery{0};
+  std::chrono::milliseconds MaxFillEvery{0};
+};
+
+// The lab's: the lab window and the experiment.
+inline constexpr TLabLimits kLabLimits{kMinReaders, kReaderCount,  kMaxPause,
+                                       kMaxHold,    kMinFillEvery, kMaxFillEvery};
 
 }  // namespace rwdemo

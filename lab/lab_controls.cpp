@@ -56,20 +56,21 @@ TLabControls::TLabControls(QWidget* AParent) : QWidget(AParent), FLayout(this) {
   // The list shows each name whole; the closed box need not fit the longest.
   Lock.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Lock.setMinimumContentsLength(24);
-  Readers.setRange(kMinReaders, kReaderCount);
+  Readers.setRange(kLabLimits.MinReaders, kLabLimits.MaxReaders);
   Name(Readers, "readers", "Readers running");
-  Pause.setRange(0, 10);
+  Pause.setRange(0, ToMs(kLabLimits.MaxPause));
   Pause.setDecimals(1);
   Pause.setSingleStep(0.1);
   Pause.setSuffix(" ms");
   Name(Pause, "pause", "Reader pause in milliseconds");
-  Hold.setRange(0, ToMs(kMaxHold));
+  Hold.setRange(0, ToMs(kLabLimits.MaxHold));
   Hold.setDecimals(1);
   Hold.setSingleStep(0.1);
   Hold.setSuffix(" ms");
   Name(Hold, "hold", "Hold inside each pass in milliseconds");
-  // 0 stands for "only when Randomize is clicked".
-  FillEvery.setRange(0, static_cast<int>(kMaxFillEvery.count()));
+  // 0 stands for "only when Randomize is clicked", below the least interval.
+  static_assert(kLabLimits.MinFillEvery.count() == 1);
+  FillEvery.setRange(0, static_cast<int>(kLabLimits.MaxFillEvery.count()));
   FillEvery.setSpecialValueText("on Randomize");
   FillEvery.setPrefix("every ");
   FillEvery.setSuffix(" ms");

@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "lab/trace_file.h"
+#include "experiment/trace_file.h"
 
 namespace rwdemo {
 

@@ -54,8 +54,6 @@ class TLabWindow final : public QWidget {
   // Whether it was saved.
   bool SaveTraceTo(const QString& APath);
 
-  [[nodiscard]] TLabRecorder& Recorder() noexcept { return FRecorder; }
-
   TLabControls Controls;
   TLanesView Lanes;
   TLockStateView LockState;

@@ -82,9 +82,10 @@ def trace_file():
 def refusals():
     # argument, status, what the one line on stderr must contain
     for args, status, text in [
-        (["--readers=11"], 2, "--readers=11: the readers must be a whole number from 1 to 10"),
-        (["--lock=fair", "--json"], 2, "--lock=fair: the lock must be"),
+        (["--readers=11"], 2, "--readers: 11 is not a whole number from 1 to 10"),
+        (["--lock=fair", "--json"], 2, "--lock: fair not in {writer-first,reader-first,none}"),
         (["--colour=red"], 2, "--colour=red: unknown option"),
+        (["--seconds=0.1", "--lab"], 2, "--lab: unknown option"),
         (["--seconds=0.1", "--trace=/nonexistent/dir/trace.json"], 1,
          "--trace=/nonexistent/dir/trace.json: cannot write"),
     ]:

@@ -1,21 +1,15 @@
 // The lab window beside Form1 (rwdemo --lab): it opens as a window of its own
 // to Form1's right, every control reaches the lab, the lock chosen decides
-// whether passes tear, closing either window closes both, and a trace that
-// cannot be written says why. The placement is checked where the screen has
-// room for both (the X server's run).
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
+// whether passes tear, and closing either window closes both. The placement
+// is checked where the screen has room for both (the X server's run).
 #include <QLocale>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/form1_with_lab.h"
 #include "app_test_support.h"
 #include "experiment/lab.h"
-#include "lab/trace_file.h"
 #include "workers/worker_factory.h"
 
 Q_DECLARE_METATYPE(rwdemo::TLabSettings)
@@ -105,6 +99,10 @@ class TLabWindowTest : public QObject {
                            << "0" << with([](TLabSettings& A) { A.Pause = 0us; });
     QTest::newRow("pause, a tenth") << "pause"
                                     << "0.3" << with([](TLabSettings& A) { A.Pause = 300us; });
+    // The longest the experiment's --pause-ms takes too.
+    QTest::newRow("pause, the longest")
+        << "pause"
+        << "1000" << with([](TLabSettings& A) { A.Pause = kLabLimits.MaxPause; });
     QTest::newRow("hold") << "hold"
                           << "2.5" << with([](TLabSettings& A) { A.Hold = 2500us; });
     QTest::newRow("fill every") << "fill"
@@ -197,43 +195,6 @@ class TLabWindowTest : public QObject {
                                  kGenerousMs);)
     program.Form.close();
     // The end of the scope takes the program down; a hang fails by ctest's timeout.
-  }
-
-  void savesTheTraceOrSaysWhyNot_data() {
-    QTest::addColumn<QString>("where");
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("a new file") << "trace.json" << true;
-    QTest::newRow("an existing folder") << "." << false;
-    QTest::newRow("a missing folder") << "missing/trace.json" << false;
-    QTest::newRow("a full disk") << "/dev/full" << false;
-  }
-
-  void savesTheTraceOrSaysWhyNot() {
-    QFETCH(QString, where);
-    QFETCH(bool, saved);
-    const QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = where.startsWith('/') ? where : QDir(folder.path()).filePath(where);
-    TLabProgram program;
-    RWDEMO_QT_NARROWING_ALLOWED(
-        QTRY_VERIFY_WITH_TIMEOUT(program.Lab.Totals().ReaderPasses > 0, kGenerousMs);)
-    TLabRecorder& recorder = program.Window().Recorder();
-    recorder.Update();
-    const std::string error =
-        SaveTrace(path.toStdString(), recorder.Timeline(), 0, program.Lab.Now());
-    if (!saved) {
-      QVERIFY2(!error.empty(), "a trace that could not be written was reported saved");
-      QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
-      QVERIFY(where.startsWith('/') || !QFile::exists(path) || QFileInfo(path).isDir());
-      return;
-    }
-    QVERIFY2(error.empty(), error.c_str());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QJsonParseError parse{};
-    const QJsonDocument trace = QJsonDocument::fromJson(file.readAll(), &parse);
-    QVERIFY2(parse.error == QJsonParseError::NoError, qPrintable(parse.errorString()));
-    QVERIFY(!trace.isNull());
   }
 };
 

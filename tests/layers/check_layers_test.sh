@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check-layers on copies of the source tree, each with one include
-# added: an include that reaches upwards, or Qt in the core, must fail the
-# check with a message that names the file and the rule; one that follows the
-# layers must pass.
+# added: an include that reaches upwards, or Qt or CLI11 in the core, must
+# fail the check with a message that names the file and the rule; one that
+# follows the layers must pass.
 #
 #   check_layers_test.sh SOURCE_DIR
 set -euo pipefail
@@ -26,6 +26,8 @@ cases=(
   'workers/writer_thread.h|#include <QObject>|workers/writer_thread.h:[0-9]+: includes Qt: workers/ is part of the core'
   'experiment/lab.cpp|#include "lab/lab_window.h"|experiment/lab.cpp:[0-9]+: includes "lab/lab_window.h": experiment/ may include only platform/, shared/, workers/, experiment/'
   'experiment/lab.h|#include <QWidget>|experiment/lab.h:[0-9]+: includes Qt: experiment/ is part of the core'
+  'experiment/experiment.cpp|#include <CLI/CLI.hpp>|experiment/experiment.cpp:[0-9]+: includes CLI11: experiment/ is part of the core'
+  'app/command_line.h|#include <CLI/CLI.hpp>|'
   'app/form1.cpp|#include "lab/lab_window.h"|app/form1.cpp:[0-9]+: the main window includes the lab'
   'app/main.cpp|#include "experiment/lab.h"|'
   'app/snapshot.cpp|#include "shared/shared_data.h"|'

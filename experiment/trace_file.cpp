@@ -1,4 +1,4 @@
-#include "lab/trace_file.h"
+#include "experiment/trace_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,6 @@
-// SaveTrace: a timeline written to a file as a Trace Event Format trace.
+// SaveTrace: a timeline written to a file as a Trace Event Format trace, the
+// one way both the experiment's --trace and the lab window's "Save trace"
+// write it.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,204 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rwdemo {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::variant<TMode, TCommandLineAnswer> Parse(std::vector<const char*> AArguments) {
+  AArguments.insert(AArguments.begin(), "rwdemo");
+  return ParseCommandLine(AArguments);
+}
+
+// The experiment's options after "--experiment", or a failure naming what came instead.
+TExperimentOptions Experiment(std::vector<const char*> AArguments) {
+  AArguments.insert(AArguments.begin(), "--experiment");
+  const auto parsed = Parse(AArguments);
+  if (const auto* answer = std::get_if<TCommandLineAnswer>(&parsed)) {
+    ADD_FAILURE() << "an answer instead of a run: " << answer->Text;
+    return {};
+  }
+  const auto* options = std::get_if<TExperimentOptions>(&std::get<TMode>(parsed));
+  if (options == nullptr) {
+    ADD_FAILURE() << "not the experiment: mode " << std::get<TMode>(parsed).index();
+    return {};
+  }
+  return *options;
+}
+
+struct TModeRow {
+  std::vector<const char*> Arguments;
+  // TMode's index: the window, the lab, the experiment.
+  std::size_t Mode;
+};
+
+void PrintTo(const TModeRow& ARow, std::ostream* AOut) {
+  const char* gap = "";
+  for (const char* argument : ARow.Arguments) {
+    *AOut << gap << argument;
+    gap = " ";
+  }
+  if (ARow.Arguments.empty()) {
+    *AOut << "no arguments";
+  }
+}
+
+class CommandLineModeTest : public testing::TestWithParam<TModeRow> {};
+
+// The mode named anywhere, the toolkit's options around it (one word or two)
+// let through; the window modes ignore what they do not know.
+TEST_P(CommandLineModeTest, ChoosesTheModeNamed) {
+  const auto parsed = Parse(GetParam().Arguments);
+  ASSERT_TRUE(std::holds_alternative<TMode>(parsed)) << std::get<TCommandLineAnswer>(parsed).Text;
+  EXPECT_EQ(std::get<TMode>(parsed).index(), GetParam().Mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineModeTest,
+                         testing::Values(TModeRow{{}, 0},
+                                         TModeRow{{"-platform", "xcb", "-style", "fusion"}, 0},
+                                         TModeRow{{"-reverse", "somefile", "--colour=red"}, 0},
+                                         TModeRow{{"--lab"}, 1},
+                                         TModeRow{{"-platform", "xcb", "--lab", "-reverse"}, 1},
+                                         TModeRow{{"--lab", "--readers=3", "--experiment"}, 1},
+                                         TModeRow{{"--experiment"}, 2}));
+
+TEST(CommandLineTest, TheExperimentRefusesTheToolkitsOptions) {
+  const auto parsed = Parse({"-style", "fusion", "--experiment", "--json"});
+  ASSERT_TRUE(std::holds_alternative<TCommandLineAnswer>(parsed));
+  EXPECT_EQ(std::get<TCommandLineAnswer>(parsed).Text,
+            "rwdemo: error: -style: unknown option (see rwdemo --help)\n");
+  EXPECT_EQ(std::get<TCommandLineAnswer>(parsed).Status, 2);
+}
+
+// --help anywhere: the usage of every mode, each range as the parser keeps it.
+TEST(CommandLineTest, TheHelpShowsEveryModeAndEachRange) {
+  for (const auto& arguments : {std::vector<const char*>{"--help"},
+                                std::vector<const char*>{"--experiment", "--json", "--help"}}) {
+    const auto parsed = Parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<TCommandLineAnswer>(parsed));
+    const auto& [text, status] = std::get<TCommandLineAnswer>(parsed);
+    EXPECT_EQ(status, 0);
+    for (const char* line :
+         {"Usage: rwdemo", "--lab", "--experiment", "--version",
+          "--lock LOCK:{writer-first,reader-first,none}", "--readers N:1 to 10",
+          "--pause-ms X:0 to 1000", "--hold-ms X:0 to 50", "--fill-every-ms N:1 to 10000",
+          "--seconds S:0.001 to 3600", "--trace FILE", "--json"}) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+    }
+  }
+}
+
+// --version anywhere: one line.
+TEST(CommandLineTest, TheVersionIsOneLine) {
+  for (const auto& arguments : {std::vector<const char*>{"-platform", "xcb", "--version"},
+                                std::vector<const char*>{"--lab", "--version"},
+                                std::vector<const char*>{"--experiment", "--json", "--version"}}) {
+    const auto parsed = Parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<TCommandLineAnswer>(parsed));
+    const auto& [text, status] = std::get<TCommandLineAnswer>(parsed);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text.rfind("rwdemo ", 0), 0U) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  }
+}
+
+TEST(CommandLineTest, NoOptionsGiveTheExperimentsDefaults) {
+  const TExperimentOptions options = Experiment({});
+  EXPECT_EQ(options.Settings, TLabSettings{});
+  EXPECT_EQ(options.Settings.Lock, TLockChoice::WriterFirst);
+  EXPECT_EQ(options.Settings.Readers, 10);
+  EXPECT_EQ(options.Settings.Pause, 10ms);
+  EXPECT_EQ(options.Settings.Hold, 0us);
+  EXPECT_EQ(options.Settings.FillEvery, 100ms);
+  EXPECT_EQ(options.Duration, 3s);
+  EXPECT_FALSE(options.TracePath);
+  EXPECT_FALSE(options.Json);
+}
+
+TEST(CommandLineTest, EveryOptionIsTakenAndTheLastOfANameWins) {
+  const TExperimentOptions options = Experiment(
+      {"--lock=none", "--lock=reader-first", "--readers=1", "--pause-ms=0.25", "--hold-ms=50",
+       "--fill-every-ms=7", "--seconds=0.5", "--trace=t.json", "--json"});
+  EXPECT_EQ(options.Settings.Lock, TLockChoice::ReaderFirst);
+  EXPECT_EQ(options.Settings.Readers, 1);
+  EXPECT_EQ(options.Settings.Pause, 250us);
+  EXPECT_EQ(options.Settings.Hold, 50ms);
+  EXPECT_EQ(options.Settings.FillEvery, 7ms);
+  EXPECT_EQ(options.Duration, 500ms);
+  EXPECT_EQ(options.TracePath, "t.json");
+  EXPECT_TRUE(options.Json);
+  EXPECT_EQ(DescribeRun(options),
+            "lock reader-first, 1 reader, pause 0.25 ms, hold 50 ms, a fill every 7 ms, 0.5 s");
+}
+
+// Each end of each range is taken, in decimals as written.
+TEST(CommandLineTest, EachLimitIsTaken) {
+  const TExperimentOptions least = Experiment(
+      {"--readers=1", "--pause-ms=0", "--hold-ms=0", "--fill-every-ms=1", "--seconds=0.001"});
+  EXPECT_EQ(least.Settings.Readers, 1);
+  EXPECT_EQ(least.Settings.Pause, 0us);
+  EXPECT_EQ(least.Settings.Hold, 0us);
+  EXPECT_EQ(least.Settings.FillEvery, 1ms);
+  EXPECT_EQ(least.Duration, 1ms);
+  const TExperimentOptions most =
+      Experiment({"--readers=010", "--pause-ms=1000", "--hold-ms=50.000", "--fill-every-ms=10000",
+                  "--seconds=3600"});
+  EXPECT_EQ(most.Settings.Readers, 10);
+  EXPECT_EQ(most.Settings.Pause, 1s);
+  EXPECT_EQ(most.Settings.Hold, 50ms);
+  EXPECT_EQ(most.Settings.FillEvery, 10s);
+  EXPECT_EQ(most.Duration, 3600s);
+}
+
+struct TWrongArgument {
+  const char* Argument;
+  // The line on stderr, after "rwdemo: error: ".
+  const char* Line;
+};
+
+void PrintTo(const TWrongArgument& ARow, std::ostream* AOut) { *AOut << ARow.Argument; }
+
+class CommandLineWrongArgumentTest : public testing::TestWithParam<TWrongArgument> {};
+
+// One line that names the option and says what it must be, and status 2.
+TEST_P(CommandLineWrongArgumentTest, IsRefusedWithOneLineNamingIt) {
+  const auto parsed = Parse({"--experiment", "--readers=3", GetParam().Argument});
+  ASSERT_TRUE(std::holds_alternative<TCommandLineAnswer>(parsed));
+  const auto& answer = std::get<TCommandLineAnswer>(parsed);
+  EXPECT_EQ(answer.Status, 2);
+  EXPECT_EQ(answer.Text, std::string("rwdemo: error: ") + GetParam().Line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineWrongArgumentTest,
+    testing::Values(
+        TWrongArgument{"--lock=fair", "--lock: fair not in {writer-first,reader-first,none}"},
+        TWrongArgument{"--readers=0", "--readers: 0 is not a whole number from 1 to 10"},
+        TWrongArgument{"--readers=11", "--readers: 11 is not a whole number from 1 to 10"},
+        TWrongArgument{"--readers=2.5", "--readers: 2.5 is not a whole number from 1 to 10"},
+        TWrongArgument{"--readers=0x5", "--readers: 0x5 is not a whole number from 1 to 10"},
+        TWrongArgument{"--readers=", "--readers: 1 required N:1 to 10 missing"},
+        TWrongArgument{"--pause-ms=-1", "--pause-ms: -1 is not a number from 0 to 1000"},
+        TWrongArgument{"--pause-ms=1e3", "--pause-ms: 1e3 is not a number from 0 to 1000"},
+        TWrongArgument{"--pause-ms=nan", "--pause-ms: nan is not a number from 0 to 1000"},
+        TWrongArgument{"--hold-ms=50.001", "--hold-ms: 50.001 is not a number from 0 to 50"},
+        TWrongArgument{"--fill-every-ms=0",
+                       "--fill-every-ms: 0 is not a whole number from 1 to 10000"},
+        TWrongArgument{"--seconds=0", "--seconds: 0 is not a number from 0.001 to 3600"},
+        TWrongArgument{"--seconds=3601", "--seconds: 3601 is not a number from 0.001 to 3600"},
+        TWrongArgument{"--seconds=3s", "--seconds: 3s is not a number from 0.001 to 3600"},
+        TWrongArgument{"--trace=", "--trace: 1 required FILE missing"},
+        TWrongArgument{"--json=yes", "--json: takes no value"},
+        TWrongArgument{"--speed=9", "--speed=9: unknown option (see rwdemo --help)"},
+        TWrongArgument{"--lock",
+                       "--lock: 1 required LOCK:{writer-first,reader-first,none} missing"},
+        TWrongArgument{"readers=3", "readers=3: unknown option (see rwdemo --help)"},
+        TWrongArgument{"--lab", "--lab: unknown option (see rwdemo --help)"}));
+
+}  // namespace
+}  // namespace rwdemo
