@@ -1,12 +1,12 @@
 // What the process sets up before any mode runs (only the command line's
-// answers, --help, --version and a wrong option, come before it): standard descriptors that are
-// what they claim (a closed one opened on /dev/null, so that no socket takes its number and gets
-// the toolkit's warnings), SIGPIPE ignored (a dead pipe fails a write instead
-// of killing), one malloc arena (a thread's own takes 64 MB of address space;
-// the workers allocate nothing while they run), and checks that the
-// descriptors and the address space a start needs are there. A start that
-// runs out of address space midway may crash inside the libraries; refused
-// beforehand, it ends with one line.
+// answers, --help, --version and a wrong option, come before it): standard
+// descriptors that are what they claim (a closed one opened on /dev/null, so
+// that no socket takes its number and gets the toolkit's warnings), SIGPIPE
+// ignored (a dead pipe fails a write instead of killing), one malloc arena (a
+// thread's own takes 64 MB of address space; the workers allocate nothing
+// while they run), and checks that the descriptors and the address space a
+// start needs are there. A start that runs out of address space midway may
+// crash inside the libraries; refused beforehand, it ends with one line.
 #pragma once
 
 #include <cstdint>
