@@ -28,7 +28,6 @@ class TLabRecorder {
   [[nodiscard]] TLabFigures Figures() const;
 
   [[nodiscard]] const TTimeline& Timeline() const noexcept { return FTimeline; }
-  [[nodiscard]] TLab& Lab() const noexcept { return FLab; }
 
  private:
   TLab& FLab;
