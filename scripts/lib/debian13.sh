@@ -6,8 +6,10 @@
 # project's own scripts, as root, do what a new user of a fresh Debian 13
 # would: install the run and test sets (lean). It is kept for later runs on
 # this machine in /var/cache/rwdemo/debian13 (cache_dir, common.sh), and
-# built anew when this script, scripts/lib/common.sh,
-# the run or test list, or the mirror change, and when it is a week old.
+# built anew when the code that builds it (here and in common.sh), the run
+# or test list, or the mirror change, and when it is a week old (a base of
+# other such code, another branch's say, goes once no run used it for a
+# day).
 #
 # Each run lays a layer of its own over the base in build/debian13/root
 # (overlayfs; a copy of the base where there is none), copies the work tree's
@@ -48,14 +50,6 @@ root="$dir/root"
 # Not under root's home, which is closed to others: some tests run the
 # program as the user nobody.
 project=/usr/local/src/rwdemo
-
-# What the base is made of: a change to any of it builds the base anew.
-key=$({
-  cat "$RWDEMO_ROOT/scripts/lib/debian13.sh" "$RWDEMO_ROOT/scripts/lib/common.sh" \
-    "$RWDEMO_ROOT/scripts/packages/run.txt" "$RWDEMO_ROOT/scripts/packages/test.txt"
-  echo "trixie $(dpkg --print-architecture) $mirror"
-} | sha256sum | cut -c1-16)
-base="$cache/base-$key"
 
 # The mounts at PATH and below it, the deepest first.
 mounted_at() { findmnt -rn -o TARGET | awk -v p="$1" '$0 == p || index($0, p "/") == 1' | sort -r; }
@@ -145,26 +139,48 @@ build_base() {
   step_done "installing the run and test sets"
 }
 
-# One run at a time builds or removes a base, and none while another run
-# uses one; runs that only use the base share it. The lock is the open file
-# 9 of this script alone: what it starts gets none.
+# What the base is made of: the code that builds it (bash prints the
+# functions without their comments), the lists, the machine and the mirror.
+# A change to any of it builds the base anew.
+key=$({
+  declare -f build_base mount_system in_root ensure_packages install_missing
+  cat "$RWDEMO_ROOT/scripts/packages/run.txt" "$RWDEMO_ROOT/scripts/packages/test.txt"
+  echo "$(dpkg --print-architecture) $mirror"
+} | sha256sum | cut -c1-16)
+base="$cache/base-$key"
+
+base_is_current() { [ -f "$base/built" ] && [ -z "$(find "$base/built" -mtime +6)" ]; }
+
+# Runs share the base they use (the lock is the open file 9 of this script
+# alone: what it starts gets none); one that builds or removes a base waits
+# until no other run uses one.
 mkdir -p "$cache"
 exec 9>"$cache/lock"
-if ! flock -n -x 9; then
-  log "debian13: waiting for another run on this machine to be done with its base"
-  flock -x 9
-fi
-if [ -f "$base/built" ] && [ -z "$(find "$base/built" -mtime +6)" ]; then
+flock -s 9
+if base_is_current; then
   log "debian13: the base built $(cat "$base/built") ($key), kept from an earlier run"
 else
-  [ ! -e "$base" ] || remove_tree "$base"  # a week old
-  build_base
+  if ! flock -n -x 9; then
+    log "debian13: waiting for other runs on this machine to be done with the base"
+    flock -x 9
+  fi
+  if base_is_current; then
+    log "debian13: the base built $(cat "$base/built") ($key) by another run meanwhile"
+  else
+    [ ! -e "$base" ] || remove_tree "$base"  # a week old
+    build_base
+  fi
+  # Bases of other keys (other branches' scripts, say) that no run used for
+  # a day.
+  for old in "$cache"/base-*; do
+    [ -d "$old" ] && [ "$old" != "$base" ] || continue
+    stamp="$old/used"
+    [ -e "$stamp" ] || stamp=$old
+    if [ -n "$(find "$stamp" -maxdepth 0 -mtime +0)" ]; then remove_tree "$old"; fi
+  done
+  flock -s 9
 fi
-# Bases of other keys are stale, and nobody uses them now.
-for old in "$cache"/base-*; do
-  if [ -d "$old" ] && [ "$old" != "$base" ]; then remove_tree "$old"; fi
-done
-flock -s 9
+touch "$base/used"
 [ "$base_only" -eq 0 ] || exit 0
 
 # A run left by an interrupted one goes first.
