@@ -58,6 +58,41 @@ install_missing() {
     "${missing[@]}" >/dev/null
 }
 
+# The folder of what the scripts keep between runs on this machine, outside
+# the clone so that a fresh clone finds it: /var/cache/rwdemo for root (CI),
+# else rwdemo under $XDG_CACHE_HOME; RWDEMO_CACHE_DIR names another. In it:
+# ccache/ (use_compiler_cache), clang-tidy/ (scripts/lint) and debian13/
+# (scripts/lib/debian13.sh). Removing it empties them all.
+cache_dir() {
+  if [ -n "${RWDEMO_CACHE_DIR:-}" ]; then
+    echo "$RWDEMO_CACHE_DIR"
+  elif [ "$(id -u)" -eq 0 ]; then
+    echo /var/cache/rwdemo
+  else
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/rwdemo"
+  fi
+}
+
+# Compiles through ccache (in the test and windows sets) in the builds that
+# a script configures from here on (CMake reads the launcher from the
+# environment when it configures a build folder anew): most of a second
+# run's compiles are then hits. CCACHE_DIR wins over the cache folder above,
+# and CCACHE_DISABLE=1 turns the cache off. Not for the Debian package,
+# whose check compares two builds of its own.
+#  - base_dir: the clone's absolute paths are rewritten relative, so that
+#    clones in other folders share the results; the build folder is kept out
+#    of the hash for -g (hash_dir), and so the debug information of a hit
+#    names the folder of the first build: no test reads it.
+#  - sloppiness: what ccache needs for the precompiled headers.
+use_compiler_cache() {
+  command -v ccache >/dev/null || return 0
+  CCACHE_DIR=${CCACHE_DIR:-$(cache_dir)/ccache}
+  export CCACHE_DIR
+  export CCACHE_BASEDIR="$RWDEMO_ROOT" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+}
+
 # Runs a CMake workflow preset (configure, build, test) from the project root.
 run_workflow() {
   log "workflow: $1"

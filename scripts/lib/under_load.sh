@@ -11,6 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 rounds=$1
 shift
 cd "$RWDEMO_ROOT"
+use_compiler_cache
 
 for preset in "$@"; do
   log "building $preset"

@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages windows
+use_compiler_cache
 cd "$RWDEMO_ROOT"
 log "windows: configure and build (mingw-w64, posix threads)"
 cmake --preset windows

@@ -1,6 +1,7 @@
 // Model check of the lock's source under the C++ memory model, with Relacy.
 //
 //   rwdemo_memory_model [--expect VERDICT] [--scale FACTOR] [--bound]
+//                       [--shape INDEX --of COUNT]
 //
 // Runs every shape of the table below with Relacy's random scheduler (a few
 // seconds per shape; FACTOR, or RWDEMO_MEMORY_MODEL_SCALE, multiplies the
@@ -18,7 +19,10 @@
 // Exits 0 when the first failing shape's verdict (or "pass" when none
 // fails) is VERDICT, "pass" by default: the weakened variants of the lock
 // use it to prove that the check catches their fault, each built with only
-// the shape that shows it (RWDEMO_ONLY_SHAPE, below).
+// the shape that shows it (RWDEMO_ONLY_SHAPE, below). --shape runs the
+// table's shape INDEX (from 0) alone, so that ctest can run the shapes side
+// by side; COUNT is the size of the table its caller knows, and the run
+// fails if the table holds another number, so that no shape is left out.
 
 // The standard headers, the program's primitives, the checker's and its
 // suites; then nothing may name a primitive unseen; then the lock.
@@ -30,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -150,6 +155,10 @@ struct TOptions {
   std::string Expect = "pass";
   double IterationScale = 1;
   bool Bound = false;
+  // The one shape to run (--shape), and the size of the table its caller
+  // expects (--of).
+  std::optional<std::size_t> Shape;
+  std::size_t ShapeCount = 0;
 };
 
 // The verdict of one shape under one scheduler; prints its report.
@@ -185,7 +194,16 @@ std::string_view RunShape(const TShape& AShape, bool ABound, rl::iteration_t AIt
 int Run(const TOptions& AOptions) {
   const bool expectPass = AOptions.Expect == "pass";
   std::string_view verdict = "pass";
-  for (const TShape& shape : Shapes()) {
+  std::vector<TShape> shapes = Shapes();
+  if (AOptions.Shape) {
+    if (shapes.size() != AOptions.ShapeCount || *AOptions.Shape >= shapes.size()) {
+      std::fprintf(stderr, "FAIL: shape %zu of %zu asked for, but the table holds %zu shapes\n",
+                   *AOptions.Shape, AOptions.ShapeCount, shapes.size());
+      return 1;
+    }
+    shapes = {shapes[*AOptions.Shape]};
+  }
+  for (const TShape& shape : shapes) {
     const auto iterations = static_cast<rl::iteration_t>(static_cast<double>(shape.Iterations) *
                                                          AOptions.IterationScale);
     verdict = RunShape(shape, false, iterations, expectPass);
@@ -236,8 +254,15 @@ int main(int argc, char** argv) {
       options.IterationScale = std::strtod(argv[++i], nullptr);
     } else if (arg == "--bound") {
       options.Bound = true;
+    } else if (arg == "--shape" && i + 1 < argc) {
+      options.Shape = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--of" && i + 1 < argc) {
+      options.ShapeCount = std::strtoul(argv[++i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--expect VERDICT] [--scale FACTOR] [--bound]"
+                   " [--shape INDEX --of COUNT]\n",
+                   argv[0]);
       return 2;
     }
   }
