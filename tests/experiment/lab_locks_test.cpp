@@ -151,21 +151,20 @@ TEST(LabLocksTest, TheReaderFirstLockKeepsTheWriterWaitingWhileReadersComeAndGo)
   EXPECT_GE(figures.WriterWait->MaxMs, static_cast<double>(lastEntry - starved->Asked) / 1e6);
 }
 
-// With the program's lock, a reader that finds the writer waiting queues
-// behind it: while the writer waits, each reader gets in at most once, in
-// the batch that was inside or on its way in when the writer asked.
-TEST(LabLocksTest, TheProgramsLockLetsTheWriterInBehindAtMostOneBatch) {
+// With the program's lock the writer gets in again and again while readers
+// keep coming back to back; under the reader-first lock above, the same load
+// keeps it out. (How many readers got in during one wait is not in the
+// steps: the writer's ask is recorded before its BeginWrite bars readers, and
+// a writer preempted in between lets any number in. The lock's own tests
+// stage that order: lock_trace_test.cpp.)
+TEST(LabLocksTest, TheProgramsLockLetsTheWriterInWhileReadersComeAndGo) {
   LabRun run(Load(TLockChoice::WriterFirst));
-  // Until ten fills, or a wait that shows readers getting past the writer.
-  run.RecordUntil(
-      [&] { return run.Lab().Totals().Fills >= 10 || LongWait(run.Timeline()).has_value(); });
-  // Every wait, the open one too.
-  for (const TWriterWait& wait : WriterWaits(run.Timeline())) {
-    for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
-      EXPECT_LE(EntriesBetween(run.Timeline(), lane, wait.Asked, wait.LetIn), 1)
-          << "reader " << lane << " during the wait from " << wait.Asked << " ns";
-    }
-  }
+  const TLabTotals start = run.Lab().Totals();
+  run.RecordUntil([&] { return run.Lab().Totals().Fills >= start.Fills + 10; });
+  const std::uint64_t readerPasses = run.Lab().Totals().ReaderPasses;
+  run.RecordUntil([&] { return run.Lab().Totals().Fills >= start.Fills + 20; });
+  // The readers went on between the fills.
+  EXPECT_GT(run.Lab().Totals().ReaderPasses, readerPasses);
 }
 
 // A change of lock waits until no pass is inside any lock, so no pass under
