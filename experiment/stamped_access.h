@@ -59,8 +59,10 @@ class TStampedAccess {
       SleepFor(FHold);
     }
   }
+  // Called only after the access itself took AIndex, which refuses an index
+  // outside the store: not checked twice.
   [[nodiscard]] std::atomic<std::uint32_t>& Stamp(std::int32_t AIndex) const {
-    return FStamps.at(static_cast<std::size_t>(AIndex));
+    return FStamps[static_cast<std::size_t>(AIndex)];
   }
 
   TAccess& FAccess;
