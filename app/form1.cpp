@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStringList>
 #include <string>
-#include <utility>
 
 #include "app/snapshot.h"
 #include "app/updates_suspended.h"
@@ -68,15 +67,12 @@ void ShowErrorBox(QWidget* AParent, const QString& AText) {
 TForm1::TForm1() : TForm1(TWorkerFactory::Default()) {}
 
 TForm1::TForm1(const TWorkerFactory& AFactory)
-    : TForm1(AFactory, [this](const QString& AText) { ShowErrorBox(this, AText); }) {}
-
-TForm1::TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError)
     : TWorkerSystem(AFactory),
       Button1(QStringLiteral("Randomize"), this),
       Timer1(this),
       ListBox1(this),
       Label1(QStringLiteral("Label1"), this),
-      FErrors(std::move(AShowError)) {
+      FErrors([this](const QString& AText) { ShowErrorBox(this, AText); }) {
   // The design first, its timer running; FormCreate is construction's last step.
   BuildDesign();
   connect(&Button1, &QPushButton::clicked, this,

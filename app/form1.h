@@ -64,11 +64,6 @@ class TForm1 : public QWidget, protected TWorkerSystem {
   QListWidget ListBox1;
   QLabel Label1;
 
- protected:
-  // For a window whose workers come from AFactory (which must outlive it) and
-  // whose errors go to AShowError instead of a message box.
-  TForm1(const TWorkerFactory& AFactory, TErrorDisplay::TShowBox AShowError);
-
  private:
   void BuildDesign();
   void SetLabel1Caption(const QString& ACaption);

@@ -6,11 +6,11 @@
 #include <QStringList>
 #include <QTimerEvent>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <utility>
 
-#include "app/error_display.h"
 #include "app/form1.h"
+#include "error_boxes.h"
 
 // QTRY_VERIFY and QTRY_COMPARE with one warning off: Qt 6.8's macros narrow
 // their timeout to int inside, and GCC 14 blames the line that uses them.
@@ -26,31 +26,34 @@
 
 namespace rwdemo::test {
 
+// Fails the test at once on any error box. A base of the test window ahead of
+// the window itself, so it watches from the window's first handler to its last.
+class TUnexpectedErrorBoxes {
+ protected:
+  explicit TUnexpectedErrorBoxes(bool AWatch) {
+    if (AWatch) {
+      FWatch = std::make_unique<TErrorBoxes>(
+          [](const QString& AText) { qFatal("unexpected error shown: %s", qPrintable(AText)); });
+    }
+  }
+
+ private:
+  std::unique_ptr<TErrorBoxes> FWatch;
+};
+
 // The window with what its tests look at: the workers as they stand and the
-// store. Errors go to AShowError; by default an error fails the test at once.
-class TTestForm1 final : public TForm1 {
+// store. An error box fails the test, unless the test watches for boxes
+// itself with ABoxes, made before the window and kept until it is gone.
+class TTestForm1 final : private TUnexpectedErrorBoxes, public TForm1 {
  public:
-  explicit TTestForm1(
-      const TWorkerFactory& AFactory = TWorkerFactory::Default(),
-      TErrorDisplay::TShowBox AShowError =
-          [](const QString& AText) { qFatal("unexpected error shown: %s", qPrintable(AText)); })
-      : TForm1(AFactory, std::move(AShowError)) {}
+  explicit TTestForm1(const TWorkerFactory& AFactory = TWorkerFactory::Default())
+      : TUnexpectedErrorBoxes(true), TForm1(AFactory) {}
+  TTestForm1(const TWorkerFactory& AFactory, const TErrorBoxes& /*ABoxes*/)
+      : TUnexpectedErrorBoxes(false), TForm1(AFactory) {}
 
   using TWorkerSystem::GetReader;
   using TWorkerSystem::GetSharedData;
   using TWorkerSystem::GetWriter;
-};
-
-// Stands in for the message box: keeps the texts the window would show.
-class TErrorRecorder {
- public:
-  [[nodiscard]] TErrorDisplay::TShowBox Box() {
-    return [this](const QString& AText) { FTexts.append(AText); };
-  }
-  [[nodiscard]] const QStringList& Texts() const { return FTexts; }
-
- private:
-  QStringList FTexts;
 };
 
 // One tick delivered as the event loop delivers it, through the window's

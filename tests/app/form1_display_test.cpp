@@ -26,7 +26,7 @@ class TForm1DisplayTest : public QObject {
       }
     };
     FFactory = std::make_unique<TWorkerFactory>(*FCycle);
-    FForm = std::make_unique<TTestForm1>(*FFactory, FErrors.Box());
+    FForm = std::make_unique<TTestForm1>(*FFactory, FErrors);
     // The tests tick by hand; a real tick would step the readers on.
     FForm->Timer1.stop();
     FForm->show();
@@ -133,7 +133,7 @@ class TForm1DisplayTest : public QObject {
   }
 
   TReaderParking FParking;
-  TErrorRecorder FErrors;
+  TErrorBoxes FErrors;
   std::unique_ptr<TWatchedCycle> FCycle;
   std::unique_ptr<TWorkerFactory> FFactory;
   std::unique_ptr<TTestForm1> FForm;

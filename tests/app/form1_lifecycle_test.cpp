@@ -109,8 +109,8 @@ class TForm1LifecycleTest : public QObject {
       }
     };
     const TWorkerFactory factory(cycle);
-    TErrorRecorder errors;
-    TTestForm1 form(factory, errors.Box());
+    TErrorBoxes errors;
+    TTestForm1 form(factory, errors);
     form.Timer1.stop();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -180,7 +180,7 @@ class TForm1LifecycleTest : public QObject {
     std::atomic<bool> oneReaderFailed{false};
     std::string failedReader;  // written before Failed is set
     TEvent failed;
-    TErrorRecorder errors;
+    TErrorBoxes errors;
     TWatchedCycle cycle;
     cycle.DuringPass = [&](std::int32_t AWorker) {
       if (AWorker == kWriter) {
@@ -193,7 +193,7 @@ class TForm1LifecycleTest : public QObject {
       }
     };
     const TWorkerFactory factory(cycle);
-    auto form = std::make_unique<TTestForm1>(factory, errors.Box());
+    auto form = std::make_unique<TTestForm1>(factory, errors);
     form->Button1Click();
     form->GetWriter()->WaitFor();  // ended by itself, inside its fill
     QCOMPARE(cycle.Passes(kWriter).Get(), std::uint64_t{0});
@@ -231,35 +231,35 @@ class TForm1LifecycleTest : public QObject {
       throw std::runtime_error(AWorker == kWriter ? "fill failed" : "pass failed");
     };
     const TWorkerFactory factory(cycle);
-    QStringList shown;
-    std::unique_ptr<TTestForm1> form;
-    form = std::make_unique<TTestForm1>(factory, [&](const QString& AText) {
-      shown.append(AText);
-      if (shown.size() == 1) {
+    TTestForm1* window = nullptr;  // the form below, once made
+    const TErrorBoxes errors([&](const QString&) {
+      if (errors.Texts().size() == 1) {
         // Inside the first box: the writer stops, and a tick runs.
-        form->Button1Click();
-        form->GetWriter()->WaitFor();
-        DeliverTick(*form);
+        window->Button1Click();
+        window->GetWriter()->WaitFor();
+        DeliverTick(*window);
       }
     });
+    const auto form = std::make_unique<TTestForm1>(factory, errors);
+    window = form.get();
     for (std::int32_t i = 0; i < kReaderCount; ++i) {
       form->GetReader(i)->WaitFor();
     }
     DeliverTick(*form);
-    QCOMPARE(shown.size(), kReaderCount);
+    QCOMPARE(errors.Texts().size(), kReaderCount);
     DeliverTick(*form);
-    QCOMPARE(shown.size(), kReaderCount + 1);
-    QCOMPARE(shown.back(), QStringLiteral("Writer stopped: fill failed"));
+    QCOMPARE(errors.Texts().size(), kReaderCount + 1);
+    QCOMPARE(errors.Texts().back(), QStringLiteral("Writer stopped: fill failed"));
   }
 
   // The first reader cannot be started: the error is shown, the window still
   // opens, and a click, a tick and the teardown touch nothing missing.
   void afterAFailedFormCreateTheWindowGoesOn() {
-    TErrorRecorder errors;
+    TErrorBoxes errors;
     std::unique_ptr<TTestForm1> form;
     {
       const TFailingThreadStarts failing;
-      form = std::make_unique<TTestForm1>(TWorkerFactory::Default(), errors.Box());
+      form = std::make_unique<TTestForm1>(TWorkerFactory::Default(), errors);
     }
     QCOMPARE(errors.Texts().size(), 1);
     // The worker that failed, and the system's own reason.

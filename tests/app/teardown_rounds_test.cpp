@@ -100,7 +100,7 @@ class TTeardownRoundsTest : public QObject {
  private:
   static void RunRound(TCloseAt ACloseAt) {
     TPassHold hold;
-    TErrorRecorder errors;
+    TErrorBoxes errors;
     TWatchedCycle cycle;
     const TWorkerFactory factory(cycle);
     // Set once the writer's body runs: a writer stopped before that skips its
@@ -119,7 +119,7 @@ class TTeardownRoundsTest : public QObject {
         }
       };
     }
-    auto form = std::make_unique<TTestForm1>(factory, errors.Box());
+    auto form = std::make_unique<TTestForm1>(factory, errors);
     form->show();
 
     switch (ACloseAt) {
