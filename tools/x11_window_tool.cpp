@@ -6,9 +6,6 @@
 //       viewable and prints its id; under a window manager that reparents
 //       it into a frame, the program's own window, not the frame. Fails
 //       after SECONDS.
-//   x11_window_tool wait-manager SECONDS
-//       Waits until a window manager runs (_NET_SUPPORTING_WM_CHECK on the
-//       root window). Fails after SECONDS.
 //   x11_window_tool close WINDOW
 //       Asks WINDOW to close with the WM_DELETE_WINDOW message that a window
 //       manager sends for its close button (xdotool's windowclose destroys
@@ -88,12 +85,6 @@ std::optional<Window> FindViewableWindow(Display* ADisplay, Window AParent, unsi
   return found;
 }
 
-bool HasWindowManager(Display* ADisplay) {
-  return SingleValueProperty(ADisplay, DefaultRootWindow(ADisplay), "_NET_SUPPORTING_WM_CHECK",
-                             XA_WINDOW)
-      .has_value();
-}
-
 // Blocks until an X event arrives and drains the queue; false once the
 // deadline has passed. The caller looks again after each wake-up.
 bool AwaitEvents(Display* ADisplay, std::chrono::steady_clock::time_point ADeadline) {
@@ -135,19 +126,6 @@ int WaitMapped(Display* ADisplay, unsigned long APid, int ASeconds) {
   }
 }
 
-int WaitManager(Display* ADisplay, int ASeconds) {
-  const auto deadline = DeadlineIn(ASeconds);
-  XSelectInput(ADisplay, DefaultRootWindow(ADisplay), PropertyChangeMask);
-  XSync(ADisplay, False);
-  while (!HasWindowManager(ADisplay)) {
-    if (!AwaitEvents(ADisplay, deadline)) {
-      std::fprintf(stderr, "no window manager after %d s\n", ASeconds);
-      return EXIT_FAILURE;
-    }
-  }
-  return EXIT_SUCCESS;
-}
-
 int Close(Display* ADisplay, Window AWindow) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -167,7 +145,6 @@ int Close(Display* ADisplay, Window AWindow) {
 int Usage() {
   std::fprintf(stderr,
                "usage: x11_window_tool wait-mapped PID SECONDS\n"
-               "       x11_window_tool wait-manager SECONDS\n"
                "       x11_window_tool close WINDOW\n");
   return 2;
 }
@@ -187,9 +164,6 @@ int main(int argc, char* argv[]) {
   XSetErrorHandler(IgnoreXError);
   if (command == "wait-mapped" && argc == 4) {
     return WaitMapped(display.get(), std::stoul(argv[2]), std::stoi(argv[3]));
-  }
-  if (command == "wait-manager" && argc == 3) {
-    return WaitManager(display.get(), std::stoi(argv[2]));
   }
   if (command == "close" && argc == 3) {
     return Close(display.get(), static_cast<Window>(std::stoul(argv[2], nullptr, 0)));

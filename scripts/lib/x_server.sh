@@ -10,11 +10,11 @@
 #       stderr, if the server takes no clients within SECONDS. The screen is
 #       1024x768x24 unless x_screen names another (the lab beside Form1
 #       needs a wider one).
-#   start_window_manager WINDOW_TOOL SECONDS
+#   start_window_manager SECONDS
 #       Starts openbox on that display, which puts each window into a frame
-#       with a title bar and a close box, and waits until it manages windows
-#       (WINDOW_TOOL: x11_window_tool); its log goes to DIR/openbox.log.
-#       Sets window_manager_pid.
+#       with a title bar and a close box, and waits until it manages windows;
+#       its log goes to DIR/openbox.log. Fails if it has not started within
+#       SECONDS. Sets window_manager_pid.
 #   stop_x_server
 #       Ends the window manager and the server, if started.
 
@@ -46,10 +46,21 @@ start_x_server() {
 }
 
 start_window_manager() {
-  local window_tool=$1 seconds=$2
-  setsid openbox --sm-disable >"$x_server_dir/openbox.log" 2>&1 &
+  local seconds=$1 ready
+  # Openbox announces itself on the root window before it reads its event
+  # queue, and a window mapped in between may wait there unseen until some
+  # other event comes. The command it runs once started is the sign to wait
+  # for. Opened for reading and writing, the pipe does not block if openbox
+  # dies first: the read below then ends at its timeout.
+  mkfifo "$x_server_dir/openbox-ready"
+  exec {ready}<>"$x_server_dir/openbox-ready"
+  setsid openbox --sm-disable --startup "sh -c 'echo >$x_server_dir/openbox-ready'" \
+    >"$x_server_dir/openbox.log" 2>&1 {ready}>&- &
   window_manager_pid=$!
-  "$window_tool" wait-manager "$seconds"
+  local status=0
+  read -r -t "$seconds" -u "$ready" _ || status=$?
+  exec {ready}>&-
+  return "$status"
 }
 
 stop_x_server() {

@@ -20,6 +20,14 @@ close_by=$3
 window_manager=''
 [ "$close_by" != close-box ] || window_manager=openbox
 
+# What the program, the server and the window manager stood at.
+fail_details() {
+  [ -z "$app_pid" ] || echo "program: $(awk '{print "state", $3}' /proc/"$app_pid"/stat 2>/dev/null ||
+    echo gone), threads: $(cat /proc/"$app_pid"/task/*/comm 2>/dev/null | tr '\n' ' ')"
+  xwininfo -root -tree 2>&1 | tail -n +5 | head -n 30
+  [ -z "$window_manager" ] || tail -n 20 "$work/openbox.log"
+}
+
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 
 started=$(now_ms)

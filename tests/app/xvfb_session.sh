@@ -1,7 +1,6 @@
 # Sourced by the tests that run the real program on an X server of their own.
 # The caller may set what test_session.sh takes, and
-# window_manager=openbox (with window_tool, the x11_window_tool) to have a
-# window manager frame the windows. Gives what test_session.sh gives, with
+# window_manager=openbox to have a window manager frame the windows. Gives what test_session.sh gives, with
 # the window manager and the server also ended at exit; then starts the
 # server (and the window manager) and exports DISPLAY and XDG_RUNTIME_DIR.
 
@@ -15,7 +14,7 @@ start_x_server "$work" "$deadline_s" 2>"$work/start.log" || fail "$(cat "$work/s
 case ${window_manager:-} in
   '') ;;
   openbox)
-    start_window_manager "$window_tool" "$deadline_s" ||
+    start_window_manager "$deadline_s" ||
       fail "openbox did not start: $(cat "$work/openbox.log")"
     ;;
   *) fail "unknown window manager: $window_manager" ;;
