@@ -14,8 +14,9 @@ namespace rwdemo::test {
 
 class TFailingThreadStarts {
  public:
+  // Lets the next AStartsLetThrough starts run, then refuses every one.
   // Throws std::runtime_error where that cannot be done.
-  TFailingThreadStarts();
+  explicit TFailingThreadStarts(int AStartsLetThrough = 0);
   TFailingThreadStarts(const TFailingThreadStarts&) = delete;
   TFailingThreadStarts& operator=(const TFailingThreadStarts&) = delete;
   TFailingThreadStarts(TFailingThreadStarts&&) = delete;

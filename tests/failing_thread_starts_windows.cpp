@@ -6,7 +6,7 @@ namespace rwdemo::test {
 
 bool ThreadStartsCanBeMadeToFail() { return false; }
 
-TFailingThreadStarts::TFailingThreadStarts() {
+TFailingThreadStarts::TFailingThreadStarts(int /*AStartsLetThrough*/) {
   throw std::runtime_error("Windows has no default thread attributes to make thread starts fail");
 }
 

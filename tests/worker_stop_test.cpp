@@ -203,31 +203,14 @@ TEST(WorkerSystemTest, TearsDownWriterThenEachReaderThenTheStore) {
   system.DestroyWorkers();  // a second teardown finds nothing to do
 }
 
-// Reader AFailingIndex cannot be started, for the system's own reason.
-class TFailingReaderFactory : public TWorkerFactory {
- public:
-  explicit TFailingReaderFactory(std::int32_t AFailingIndex) : FFailingIndex(AFailingIndex) {}
-
-  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                          std::int32_t AIndex) const override {
-    if (AIndex != FFailingIndex) {
-      return TWorkerFactory::MakeReader(AOwner, AIndex);
-    }
-    const test::TFailingThreadStarts failing;
-    return TWorkerFactory::MakeReader(AOwner, AIndex);
-  }
-
- private:
-  std::int32_t FFailingIndex;
-};
-
 TEST(WorkerSystemTest, AFailedStartNamesTheWorkerAndStopsTheSequence) {
   if (!test::ThreadStartsCanBeMadeToFail()) {
     GTEST_SKIP() << "this system cannot be made to refuse new threads";
   }
-  const TFailingReaderFactory factory(3);
-  TWorkerSystem system(factory);
+  TWorkerSystem system(TWorkerFactory::Default());
   try {
+    // Readers 0 to 2 start; reader 3 is refused, for the system's own reason.
+    const test::TFailingThreadStarts failing(3);
     system.CreateWorkers();
     FAIL() << "the start of reader #3 did not fail";
   } catch (const std::system_error& error) {

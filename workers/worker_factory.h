@@ -26,16 +26,16 @@ class TWorkerFactory {
   TWorkerFactory& operator=(const TWorkerFactory&) = delete;
   TWorkerFactory(TWorkerFactory&&) = delete;
   TWorkerFactory& operator=(TWorkerFactory&&) = delete;
-  virtual ~TWorkerFactory() = default;
+  ~TWorkerFactory() = default;
 
   // The program's factory.
   [[nodiscard]] static const TWorkerFactory& Default();
 
-  [[nodiscard]] virtual std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
-                                                                  std::int32_t AIndex) const {
+  [[nodiscard]] std::unique_ptr<TReaderThread> MakeReader(TSharedDataOwner& AOwner,
+                                                          std::int32_t AIndex) const {
     return std::make_unique<TReaderThread>(AOwner, AIndex, FCycle);
   }
-  [[nodiscard]] virtual std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const {
+  [[nodiscard]] std::unique_ptr<TWriterThread> MakeWriter(TSharedDataOwner& AOwner) const {
     return std::make_unique<TWriterThread>(AOwner, FCycle);
   }
 
