@@ -64,7 +64,7 @@ class TWatchedCycle final : public TWorkerCycle {
   THook BeforeIdle;
   THook DuringPass;
   std::function<void(std::int32_t AWorker, std::span<const double> ASamples)> AfterPass;
-  std::function<void(std::int32_t AWorker)> AtEnd;
+  THook AtEnd;
   // Readers make their passes back to back, with no pause.
   bool NoPause = false;
   // Each fill, after the program's fill and under the same write token, sets
