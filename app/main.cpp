@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) try {
   if (std::holds_alternative<rwdemo::TLabMode>(mode)) {
     // The lab and its workers' factory outlive both windows and the workers.
     rwdemo::TLab lab;
-    const rwdemo::TWorkerFactory factory(lab);
+    const rwdemo::TWorkerFactory factory(lab, rwdemo::kMaxWriters);
     closer.RunWindow(toolkit.Application(),
                      [&] { return std::make_unique<rwdemo::TForm1WithLab>(factory, lab); });
     return EXIT_SUCCESS;

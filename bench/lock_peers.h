@@ -12,12 +12,10 @@
 // Every adapter carries a short Name for tables and file names.
 #pragma once
 
-#include <pthread.h>
-
 #include <QReadWriteLock>
 #include <shared_mutex>
-#include <stdexcept>
 
+#include "platform/library_rwlock.h"
 #include "platform/mrew_synchronizer.h"
 #include "platform/thread_annotations.h"
 
@@ -51,33 +49,19 @@ class TStdSharedMutex {
   std::shared_mutex FLock;
 };
 
+// The platform's own (platform/library_rwlock.h), the lab's third policy.
 class TGlibcWriterPrefRwlock {
  public:
   static constexpr const char* Name = "glibc_writer_pref";
 
-  TGlibcWriterPrefRwlock() {
-    pthread_rwlockattr_t attr;
-    pthread_rwlockattr_init(&attr);
-    pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-    const int failed = pthread_rwlock_init(&FLock, &attr);
-    pthread_rwlockattr_destroy(&attr);
-    if (failed != 0) {
-      throw std::runtime_error("pthread_rwlock_init failed");
-    }
-  }
-  TGlibcWriterPrefRwlock(const TGlibcWriterPrefRwlock&) = delete;
-  TGlibcWriterPrefRwlock& operator=(const TGlibcWriterPrefRwlock&) = delete;
-  TGlibcWriterPrefRwlock(TGlibcWriterPrefRwlock&&) = delete;
-  TGlibcWriterPrefRwlock& operator=(TGlibcWriterPrefRwlock&&) = delete;
-  ~TGlibcWriterPrefRwlock() { pthread_rwlock_destroy(&FLock); }
-
-  void lock_shared() { pthread_rwlock_rdlock(&FLock); }
-  void unlock_shared() { pthread_rwlock_unlock(&FLock); }
-  void lock() { pthread_rwlock_wrlock(&FLock); }
-  void unlock() { pthread_rwlock_unlock(&FLock); }
+  void lock_shared() { FLock.lock_shared(); }
+  void unlock_shared() { FLock.unlock_shared(); }
+  void lock() { FLock.lock(); }
+  void unlock() { FLock.unlock(); }
 
  private:
-  pthread_rwlock_t FLock{};
+  TStrictWriterFirstRwLock FLock;
+};
 };
 
 class TQtReadWriteLock {

@@ -29,7 +29,7 @@ std::mt19937& ThreadMt19937() {
 }
 
 // The writer's pass.
-void FillWithProgramDraws(TSharedData& AStore) { ProgramCycle().WriterPass(AStore); }
+void FillWithProgramDraws(TSharedData& AStore) { ProgramCycle().WriterPass(0, AStore); }
 
 // The same pass as a plain C++ program would draw: the generator and the
 // distribution are set up once per pass, outside the loop.

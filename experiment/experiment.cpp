@@ -45,7 +45,7 @@ int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::o
   TLab lab(AOptions.Settings);
   TLabRecorder recorder(lab, AOptions.TracePath ? TRetention::KeepFirst : TRetention::KeepLatest,
                         AOptions.TracePath ? kTraceCapacity : kUntracedCapacity);
-  const TWorkerFactory factory(lab);
+  const TWorkerFactory factory(lab, kMaxWriters);
   TWorkerSystem system(factory);
   TLabFigures figures;
   std::int64_t start = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <shared_mutex>
+#include <stdexcept>
 
 #include "experiment/stamped_access.h"
 #include "platform/mrew_guards.h"
@@ -26,11 +28,22 @@ void RaiseTo(std::atomic<std::int64_t>& AMax, std::int64_t AValue) noexcept {
   }
 }
 
+void RefuseUnavailable(TLockChoice ALock) {
+  if (const std::string_view why = LockUnavailable(ALock); !why.empty()) {
+    throw std::invalid_argument(std::string(LockName(ALock)) + ": " + std::string(why));
+  }
+}
+
 }  // namespace
 
 struct TLab::TLane {
   TRing Ring;
   std::atomic<std::int64_t> AskTime{-1};
+  // The lane's worker's own.
+  bool Off = false;
+  bool Lost = false;
+  // A writer's: when its last fill began (-1: none yet).
+  std::int64_t LastFillStart = -1;
 };
 
 TLab::TLab(const TLabSettings& ASettings)
@@ -38,10 +51,16 @@ TLab::TLab(const TLabSettings& ASettings)
       FLanes(std::make_unique<std::array<TLane, kLaneCount>>()),
       FStamps(std::make_unique<TFillStamps>()),
       FLock(ASettings.Lock),
+      FStrictWriterFirst(StrictWriterFirstRwLockAvailable()
+                             ? std::make_unique<TStrictWriterFirstRwLock>()
+                             : nullptr),
       FReaders(ASettings.Readers),
+      FWriters(ASettings.Writers),
       FPauseMicroseconds(ASettings.Pause.count()),
       FHoldMicroseconds(ASettings.Hold.count()),
-      FFillEveryMilliseconds(ASettings.FillEvery ? ASettings.FillEvery->count() : 0) {}
+      FFillEveryMilliseconds(ASettings.FillEvery ? ASettings.FillEvery->count() : 0) {
+  RefuseUnavailable(ASettings.Lock);
+}
 
 TLab::~TLab() = default;
 
@@ -50,7 +69,10 @@ TLab::TLane& TLab::Lane(std::int32_t ALane) const noexcept {
 }
 
 void TLab::Apply(const TLabSettings& ASettings) {
+  RefuseUnavailable(ASettings.Lock);
   FReaders.store(std::clamp(ASettings.Readers, kMinReaders, kReaderCount),
+                 std::memory_order_relaxed);
+  FWriters.store(std::clamp(ASettings.Writers, kMinWriters, kMaxWriters),
                  std::memory_order_relaxed);
   FPauseMicroseconds.store(std::clamp(ASettings.Pause, 0us, kMaxPause).count(),
                            std::memory_order_relaxed);
@@ -63,6 +85,7 @@ void TLab::Apply(const TLabSettings& ASettings) {
   if (ASettings.Lock != FLock.load(std::memory_order_relaxed)) {
     const TWriteGuard gate(FGate);
     FLock.store(ASettings.Lock, std::memory_order_relaxed);
+    FLockChanges.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -70,6 +93,7 @@ TLabSettings TLab::Settings() const {
   TLabSettings settings;
   settings.Lock = FLock.load(std::memory_order_relaxed);
   settings.Readers = FReaders.load(std::memory_order_relaxed);
+  settings.Writers = FWriters.load(std::memory_order_relaxed);
   settings.Pause = std::chrono::microseconds(FPauseMicroseconds.load(std::memory_order_relaxed));
   settings.Hold = std::chrono::microseconds(FHoldMicroseconds.load(std::memory_order_relaxed));
   const std::int64_t every = FFillEveryMilliseconds.load(std::memory_order_relaxed);
@@ -108,8 +132,8 @@ TLabTotals TLab::Totals() const noexcept {
 TLockSnapshot TLab::Snapshot() const noexcept {
   return {FReadersInside.load(std::memory_order_relaxed),
           FReadersWaiting.load(std::memory_order_relaxed),
-          FWriterWaiting.load(std::memory_order_relaxed),
-          FWriterInside.load(std::memory_order_relaxed)};
+          FWritersWaiting.load(std::memory_order_relaxed),
+          FWritersInside.load(std::memory_order_relaxed)};
 }
 
 std::int64_t TLab::OpenAskTime(std::int32_t ALane) const noexcept {
@@ -120,30 +144,49 @@ std::int64_t TLab::TakeLongestReaderWait() noexcept {
   return FLongestReaderWait.exchange(0, std::memory_order_relaxed);
 }
 
-void TLab::Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AFill, bool ATorn) noexcept {
-  Lane(ALane).Ring.Push({Now(), AFill, static_cast<std::uint8_t>(ALane), AStep, ATorn});
+void TLab::Record(std::int32_t ALane, TTraceEvent AEvent) noexcept {
+  TLane& lane = Lane(ALane);
+  AEvent.Lane = static_cast<std::uint8_t>(ALane);
+  AEvent.LostBefore = lane.Lost;
+  lane.Lost = !lane.Ring.Push(AEvent);
 }
 
-void TLab::Asking(std::int32_t ALane) noexcept {
-  const std::int64_t now = Now();
-  Lane(ALane).AskTime.store(now, std::memory_order_relaxed);
-  Lane(ALane).Ring.Push({now, 0, static_cast<std::uint8_t>(ALane), TTraceStep::Ask});
-  if (ALane == kWriterLane) {
-    FWriterWaiting.store(true, std::memory_order_relaxed);
-  } else {
-    FReadersWaiting.fetch_add(1, std::memory_order_relaxed);
+void TLab::Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AFill, bool ATorn) noexcept {
+  Record(ALane, TTraceEvent{.Time = Now(), .Fill = AFill, .Step = AStep, .Torn = ATorn});
+}
+
+void TLab::GoIdle(std::int32_t ALane) noexcept {
+  if (TLane& lane = Lane(ALane); !lane.Off) {
+    lane.Off = true;
+    Record(ALane, TTraceStep::Off);
   }
 }
 
-void TLab::LetIn(std::int32_t ALane) noexcept {
+TLab::TAtGate TLab::AtGate() const noexcept {
+  return {Now(), FLockChanges.load(std::memory_order_relaxed)};
+}
+
+void TLab::Asking(std::int32_t ALane, const TAtGate& AAtGate) noexcept {
+  // The gate's hand-over orders the count's change before this load.
+  if (FLockChanges.load(std::memory_order_relaxed) != AAtGate.LockChanges) {
+    Record(ALane, TTraceEvent{.Time = AAtGate.Time, .Step = TTraceStep::Held});
+  }
+  const std::int64_t now = Now();
+  TLane& lane = Lane(ALane);
+  lane.Off = false;
+  lane.AskTime.store(now, std::memory_order_relaxed);
+  Record(ALane, TTraceEvent{.Time = now, .Step = TTraceStep::Ask});
+  (IsWriterLane(ALane) ? FWritersWaiting : FReadersWaiting).fetch_add(1, std::memory_order_relaxed);
+}
+
+void TLab::LetIn(std::int32_t ALane, std::uint32_t AFill) noexcept {
   const std::int64_t now = Now();
   TLane& lane = Lane(ALane);
   const std::int64_t asked = lane.AskTime.exchange(-1, std::memory_order_relaxed);
-  lane.Ring.Push({now, ALane == kWriterLane ? FFillNumber : 0, static_cast<std::uint8_t>(ALane),
-                  TTraceStep::In});
-  if (ALane == kWriterLane) {
-    FWriterWaiting.store(false, std::memory_order_relaxed);
-    FWriterInside.store(true, std::memory_order_relaxed);
+  Record(ALane, TTraceEvent{.Time = now, .Fill = AFill, .Step = TTraceStep::In});
+  if (IsWriterLane(ALane)) {
+    FWritersWaiting.fetch_sub(1, std::memory_order_relaxed);
+    FWritersInside.fetch_add(1, std::memory_order_relaxed);
   } else {
     FReadersWaiting.fetch_sub(1, std::memory_order_relaxed);
     FReadersInside.fetch_add(1, std::memory_order_relaxed);
@@ -154,6 +197,7 @@ void TLab::LetIn(std::int32_t ALane) noexcept {
 bool TLab::ReaderIdle(std::int32_t AIndex) {
   if (FQuiesced.load(std::memory_order_relaxed) ||
       AIndex >= FReaders.load(std::memory_order_relaxed)) {
+    GoIdle(AIndex);
     Sleep(static_cast<std::int32_t>(kIdlePoll.count()));
     return false;
   }
@@ -186,8 +230,9 @@ void TLab::ReaderPass(TSharedData& AStore, TReaderData& AData) {
     Record(lane, TTraceStep::Out, 0, stamped.Torn());
   };
 
+  const TAtGate atGate = AtGate();
   const TReadGuard gate(FGate);
-  Asking(lane);
+  Asking(lane, atGate);
   switch (FLock.load(std::memory_order_relaxed)) {
     case TLockChoice::WriterFirst: {
       const TReadToken token(AStore);
@@ -199,18 +244,40 @@ void TLab::ReaderPass(TSharedData& AStore, TReaderData& AData) {
       pass(TUnlockedAccess(AStore));
       break;
     }
+    case TLockChoice::StrictWriterFirst: {
+      const std::shared_lock lock(*FStrictWriterFirst);
+      pass(TUnlockedAccess(AStore));
+      break;
+    }
     case TLockChoice::None:
       pass(TUnlockedAccess(AStore));
       break;
   }
 }
 
-bool TLab::WriterIdle(TEvent& AWakeUp) {
+std::int64_t TLab::NextFillDue(std::int32_t AIndex, std::int64_t AEveryNs) const noexcept {
+  // Each writer keeps to a grid of its own, the writers' grids staggered
+  // evenly across one interval: the first point after its last fill began.
+  const std::int64_t writers = std::max(FWriters.load(std::memory_order_relaxed), 1);
+  const std::int64_t offset = AEveryNs * AIndex / writers;
+  const std::int64_t last = std::max<std::int64_t>(Lane(WriterLane(AIndex)).LastFillStart, 0);
+  const std::int64_t periods = last < offset ? 0 : (last - offset) / AEveryNs + 1;
+  return offset + periods * AEveryNs;
+}
+
+bool TLab::WriterIdle(std::int32_t AIndex, TEvent& AWakeUp) {
+  const std::int32_t lane = WriterLane(AIndex);
+  if (AIndex >= FWriters.load(std::memory_order_relaxed)) {
+    // Switched off: a wake-up ("Randomize", or the stop) makes no fill.
+    GoIdle(lane);
+    (void)AWakeUp.WaitFor(kIdlePoll);
+    return false;
+  }
   const std::int64_t every = FFillEveryMilliseconds.load(std::memory_order_relaxed);
   if (every == 0 || FQuiesced.load(std::memory_order_relaxed)) {
     return AWakeUp.WaitFor(kIdlePoll);
   }
-  const std::int64_t due = FLastFillStart + every * 1'000'000;
+  const std::int64_t due = NextFillDue(AIndex, every * 1'000'000);
   const std::int64_t left = due - Now();
   if (left <= 0) {
     return true;
@@ -220,20 +287,22 @@ bool TLab::WriterIdle(TEvent& AWakeUp) {
   return AWakeUp.WaitFor(wait) || Now() >= due;
 }
 
-void TLab::WriterPass(TSharedData& AStore) {
+void TLab::WriterPass(std::int32_t AIndex, TSharedData& AStore) {
+  const std::int32_t lane = WriterLane(AIndex);
   const auto fill = [&](auto& AAccess) {
-    ++FFillNumber;
-    LetIn(kWriterLane);
-    TStampedAccess stamped(AAccess, *FStamps, Hold(), AAccess.GetCount() / 2, FFillNumber);
+    const std::uint32_t number = FFillNumber.fetch_add(1, std::memory_order_relaxed) + 1;
+    LetIn(lane, number);
+    TStampedAccess stamped(AAccess, *FStamps, Hold(), AAccess.GetCount() / 2, number);
     FillPass(stamped);
     FFills.fetch_add(1, std::memory_order_relaxed);
-    FWriterInside.store(false, std::memory_order_relaxed);
-    Record(kWriterLane, TTraceStep::Out, FFillNumber);
+    FWritersInside.fetch_sub(1, std::memory_order_relaxed);
+    Record(lane, TTraceStep::Out, number);
   };
 
+  const TAtGate atGate = AtGate();
   const TReadGuard gate(FGate);
-  FLastFillStart = Now();
-  Asking(kWriterLane);
+  Lane(lane).LastFillStart = Now();
+  Asking(lane, atGate);
   switch (FLock.load(std::memory_order_relaxed)) {
     case TLockChoice::WriterFirst: {
       TWriteToken token(AStore);
@@ -242,6 +311,12 @@ void TLab::WriterPass(TSharedData& AStore) {
     }
     case TLockChoice::ReaderFirst: {
       const std::unique_lock lock(FReaderFirst);
+      TUnlockedAccess access(AStore);
+      fill(access);
+      break;
+    }
+    case TLockChoice::StrictWriterFirst: {
+      const std::unique_lock lock(*FStrictWriterFirst);
       TUnlockedAccess access(AStore);
       fill(access);
       break;

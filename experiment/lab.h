@@ -1,17 +1,18 @@
 // TLab: runs the workers' passes under a chosen lock and load, and records
 // every step of every pass, for the lab window and the experiment.
 //
-// The workers get the lab as their cycle: readers pause and pass, the writer
-// fills, as the settings say, each pass the program's own (workers/passes.h)
+// The workers get the lab as their cycle: readers pause and pass, writers
+// fill, as the settings say, each pass the program's own (workers/passes.h)
 // through the chosen lock's access and a stamping access around it
 // (stamped_access.h): a pass that sees more than one fill is counted as torn.
 //
 // Recording: each worker pushes its steps into a ring of its own (lock-free,
-// 8192 events of 16 bytes, 128 KiB per worker, 1.4 MiB for all eleven). The
-// pass never waits on it and never allocates: a full ring drops the step and
-// counts it. One consumer thread drains the rings (Drain). Counts that the
-// figures need (passes, fills, torn passes, the longest wait) are kept in
-// atomics as well, so a dropped step never changes a figure.
+// 8192 events of 16 bytes, 128 KiB per worker, 1.6 MiB for all thirteen).
+// The pass never waits on it and never allocates: a full ring drops the step
+// and counts it, and the worker's next step says that steps were lost before
+// it. One consumer thread drains the rings (Drain). Counts that the figures
+// need (passes, fills, torn passes, the longest wait) are kept in atomics as
+// well, so a dropped step never changes a figure.
 //
 // A program that runs without the lab records nothing and pays nothing.
 #pragma once
@@ -34,12 +35,15 @@
 
 namespace rwdemo {
 
-// The lock as the recorded steps show it, for the states diagram.
+// The lock as the passes report it, for the states diagram: who is inside
+// and who waits, whatever the lock.
 struct TLockSnapshot {
   std::int32_t ReadersInside = 0;
   std::int32_t ReadersWaiting = 0;
-  bool WriterWaiting = false;
-  bool WriterInside = false;
+  std::int32_t WritersWaiting = 0;
+  std::int32_t WritersInside = 0;
+
+  friend bool operator==(const TLockSnapshot&, const TLockSnapshot&) = default;
 };
 
 // Totals since the lab began; each only grows.
@@ -66,10 +70,12 @@ class TLab final : public TWorkerCycle {
   // Changes the load at once. A change of lock waits until no pass is inside
   // any lock, so that no pass begins under one lock and meets a pass under
   // another: at most one hold and one fill. Any thread but a worker's.
+  // Throws std::invalid_argument for a lock this system lacks
+  // (LockUnavailable), changing nothing.
   void Apply(const TLabSettings& ASettings);
   [[nodiscard]] TLabSettings Settings() const;
 
-  // Readers stop making passes and the writer fills only when woken: used
+  // Readers stop making passes and the writers fill only when woken: used
   // at the end of a run, so that a writer starved under the reader-first
   // lock gets in and the workers can stop.
   void Quiesce() noexcept;
@@ -91,19 +97,33 @@ class TLab final : public TWorkerCycle {
   // TWorkerCycle.
   bool ReaderIdle(std::int32_t AIndex) override;
   void ReaderPass(TSharedData& AStore, TReaderData& AData) override;
-  bool WriterIdle(TEvent& AWakeUp) override;
-  void WriterPass(TSharedData& AStore) override;
+  bool WriterIdle(std::int32_t AIndex, TEvent& AWakeUp) override;
+  void WriterPass(std::int32_t AIndex, TSharedData& AStore) override;
 
  private:
   struct TLane;
   [[nodiscard]] TLane& Lane(std::int32_t ALane) const noexcept;
 
+  // Pushes one step of ALane's, marked when steps were lost before it.
+  void Record(std::int32_t ALane, TTraceEvent AEvent) noexcept;
   void Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AFill = 0,
               bool ATorn = false) noexcept;
+  // Off, once, when ALane's worker stops making passes.
+  void GoIdle(std::int32_t ALane) noexcept;
   [[nodiscard]] std::chrono::microseconds Hold() const noexcept;
-  // Ask and In, with the waiting counts and the longest wait kept.
-  void Asking(std::int32_t ALane) noexcept;
-  void LetIn(std::int32_t ALane) noexcept;
+  // Where a worker stood as it came to the lab's gate.
+  struct TAtGate {
+    std::int64_t Time = 0;
+    std::uint64_t LockChanges = 0;
+  };
+  [[nodiscard]] TAtGate AtGate() const noexcept;
+  // Through the gate: Held first when a change of lock held the worker
+  // there, then Ask, with the waiting counts kept.
+  void Asking(std::int32_t ALane, const TAtGate& AAtGate) noexcept;
+  // In, with the waiting counts and the longest wait kept.
+  void LetIn(std::int32_t ALane, std::uint32_t AFill = 0) noexcept;
+  // When writer AIndex is next due to fill on the clock, in ns.
+  [[nodiscard]] std::int64_t NextFillDue(std::int32_t AIndex, std::int64_t AEveryNs) const noexcept;
 
   const std::chrono::steady_clock::time_point FEpoch;
   const std::unique_ptr<std::array<TLane, kLaneCount>> FLanes;
@@ -111,12 +131,17 @@ class TLab final : public TWorkerCycle {
   // the writer's lock, read with the sample.
   const std::unique_ptr<TFillStamps> FStamps;
 
-  // Held shared by every pass, exclusively by a change of lock.
+  // Held shared by every pass, exclusively by a change of lock; the count
+  // of changes tells a pass that it was held there.
   TMultiReadExclusiveWriteSynchronizer FGate;
+  std::atomic<std::uint64_t> FLockChanges{0};
   std::atomic<TLockChoice> FLock;
   TLibraryRwLock FReaderFirst;
+  // None where the system has no such lock.
+  std::unique_ptr<TStrictWriterFirstRwLock> FStrictWriterFirst;
 
   std::atomic<std::int32_t> FReaders;
+  std::atomic<std::int32_t> FWriters;
   std::atomic<std::int64_t> FPauseMicroseconds;
   std::atomic<std::int64_t> FHoldMicroseconds;
   // 0: only when woken.
@@ -125,16 +150,14 @@ class TLab final : public TWorkerCycle {
 
   std::atomic<std::int32_t> FReadersInside{0};
   std::atomic<std::int32_t> FReadersWaiting{0};
-  std::atomic<bool> FWriterWaiting{false};
-  std::atomic<bool> FWriterInside{false};
+  std::atomic<std::int32_t> FWritersWaiting{0};
+  std::atomic<std::int32_t> FWritersInside{0};
   std::atomic<std::int64_t> FLongestReaderWait{0};
   std::atomic<std::uint64_t> FReaderPasses{0};
   std::atomic<std::uint64_t> FTornPasses{0};
   std::atomic<std::uint64_t> FFills{0};
-
-  // The writer's own: the number of its last fill and when it began.
-  std::uint32_t FFillNumber = 0;
-  std::int64_t FLastFillStart = 0;
+  // The last fill's number, over all writers.
+  std::atomic<std::uint32_t> FFillNumber{0};
 };
 
 }  // namespace rwdemo

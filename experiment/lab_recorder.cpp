@@ -27,16 +27,17 @@ void TLabRecorder::Update() {
   FDrained.clear();
   FLab.Drain(FDrained);
   for (const TTraceEvent& event : FDrained) {
-    if (event.Lane != kWriterLane) {
+    if (!IsWriterLane(event.Lane)) {
       continue;
     }
+    std::int64_t& asked = FWriterAsked[static_cast<std::size_t>(event.Lane - kFirstWriterLane)];
     if (event.Step == TTraceStep::Ask) {
-      FWriterAsked = event.Time;
-    } else if (event.Step == TTraceStep::In && FWriterAsked >= 0) {
-      if (FWriterAsked >= FStart) {
-        FWriterWaits.push_back(event.Time - FWriterAsked);
+      asked = event.Time;
+    } else if (event.Step == TTraceStep::In && asked >= 0) {
+      if (asked >= FStart) {
+        FWriterWaits.push_back(event.Time - asked);
       }
-      FWriterAsked = -1;
+      asked = -1;
     }
   }
   FTimeline.Add(FDrained);
@@ -65,8 +66,10 @@ TLabFigures TLabRecorder::Figures() const {
   figures.DroppedEvents = totals.DroppedEvents - FBaseline.DroppedEvents + FTimeline.Refused();
 
   std::vector<std::int64_t> waits = FWriterWaits;
-  if (const std::int64_t asked = FLab.OpenAskTime(kWriterLane); asked >= 0) {
-    waits.push_back(now - std::max(asked, FStart));
+  for (std::int32_t lane = kFirstWriterLane; lane < kLaneCount; ++lane) {
+    if (const std::int64_t asked = FLab.OpenAskTime(lane); asked >= 0) {
+      waits.push_back(now - std::max(asked, FStart));
+    }
   }
   if (!waits.empty()) {
     std::ranges::sort(waits);
@@ -76,7 +79,7 @@ TLabFigures TLabRecorder::Figures() const {
                      static_cast<double>(waits.back()) / kNanosecondsPerMs};
   }
   std::int64_t longestReaderWait = FLongestReaderWait;
-  for (std::int32_t lane = 0; lane < kWriterLane; ++lane) {
+  for (std::int32_t lane = 0; lane < kFirstWriterLane; ++lane) {
     if (const std::int64_t asked = FLab.OpenAskTime(lane); asked >= 0) {
       longestReaderWait = std::max(longestReaderWait, now - std::max(asked, FStart));
     }

@@ -6,6 +6,7 @@
 // run shows as one long wait, not as none.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,7 +38,8 @@ class TLabRecorder {
   std::int64_t FStart = 0;
   // The writer's finished waits since Restart, in nanoseconds.
   std::vector<std::int64_t> FWriterWaits;
-  std::int64_t FWriterAsked = -1;
+  // When each writer asked for the lock it waits for, from its steps; -1: not waiting.
+  std::array<std::int64_t, kMaxWriters> FWriterAsked{-1, -1, -1};
   std::int64_t FLongestReaderWait = 0;
 };
 

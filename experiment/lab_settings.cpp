@@ -1,5 +1,7 @@
 #include "experiment/lab_settings.h"
 
+#include "platform/library_rwlock.h"
+
 namespace rwdemo {
 
 std::string_view LockName(TLockChoice AChoice) noexcept {
@@ -10,6 +12,8 @@ std::string_view LockName(TLockChoice AChoice) noexcept {
       return "reader-first";
     case TLockChoice::None:
       return "none";
+    case TLockChoice::StrictWriterFirst:
+      return "strict-writer-first";
   }
   return "?";
 }
@@ -21,6 +25,13 @@ std::optional<TLockChoice> LockFromName(std::string_view AName) noexcept {
     }
   }
   return std::nullopt;
+}
+
+std::string_view LockUnavailable(TLockChoice AChoice) noexcept {
+  if (AChoice == TLockChoice::StrictWriterFirst && !StrictWriterFirstRwLockAvailable()) {
+    return "the system library has no rwlock that prefers writers here";
+  }
+  return {};
 }
 
 }  // namespace rwdemo

@@ -6,11 +6,37 @@ namespace rwdemo {
 
 namespace {
 
-bool IsWriter(std::int32_t ALane) { return ALane == kWriterLane; }
+// Whether a worker on lane AOther holds one on ALane out of the lock: a
+// writer excludes everyone, a reader only the writers.
+bool Excludes(std::int32_t AOther, std::int32_t ALane) {
+  return AOther != ALane && (IsWriterLane(AOther) || IsWriterLane(ALane));
+}
 
 // The first step of ASteps at or after ATime.
 auto FirstFrom(const std::deque<TTraceEvent>& ASteps, std::int64_t ATime) {
   return std::ranges::lower_bound(ASteps, ATime, {}, &TTraceEvent::Time);
+}
+
+// The step after which ASteps' worker stands at ATime, or end.
+auto LastAtOrBefore(const std::deque<TTraceEvent>& ASteps, std::int64_t ATime) {
+  auto it = std::ranges::upper_bound(ASteps, ATime, {}, &TTraceEvent::Time);
+  return it == ASteps.begin() ? ASteps.end() : std::prev(it);
+}
+
+// The step that AStep is followed by when nothing is lost.
+bool Follows(TTraceStep ABefore, TTraceStep AAfter) {
+  switch (ABefore) {
+    case TTraceStep::Ask:
+      return AAfter == TTraceStep::In;
+    case TTraceStep::In:
+      return AAfter == TTraceStep::Out;
+    case TTraceStep::Out:
+    case TTraceStep::Off:
+      return AAfter == TTraceStep::Ask || AAfter == TTraceStep::Held || AAfter == TTraceStep::Off;
+    case TTraceStep::Held:
+      return AAfter == TTraceStep::Ask;
+  }
+  return false;
 }
 
 }  // namespace
@@ -25,6 +51,7 @@ void TTimeline::Add(std::span<const TTraceEvent> AEvents) {
     if (lane.size() == laneCapacity) {
       if (FRetention == TRetention::KeepFirst) {
         ++FRefused;
+        FLaneRefused[event.Lane] = true;
         continue;
       }
       lane.pop_front();
@@ -33,27 +60,41 @@ void TTimeline::Add(std::span<const TTraceEvent> AEvents) {
   }
 }
 
-std::pair<std::int32_t, std::int64_t> TTimeline::LastLeaving(std::int32_t ALane, std::int64_t AFrom,
-                                                             std::int64_t ATo) const {
-  std::pair<std::int32_t, std::int64_t> last{-1, 0};
+TTimeline::TLeaving TTimeline::LetInBy(std::int32_t ALane, std::int64_t AAsked,
+                                       std::int64_t AIn) const {
+  TLeaving last;
   for (std::int32_t other = 0; other < kLaneCount; ++other) {
-    if (IsWriter(other) == IsWriter(ALane)) {
+    if (!Excludes(other, ALane)) {
       continue;
     }
     const auto& steps = FLanes[static_cast<std::size_t>(other)];
-    // Walk back from ATo to the latest Out in range.
-    for (auto it = std::ranges::upper_bound(steps, ATo, {}, &TTraceEvent::Time);
+    // Walk back from AIn to the latest Out in range.
+    for (auto it = std::ranges::upper_bound(steps, AIn, {}, &TTraceEvent::Time);
          it != steps.begin();) {
       --it;
-      if (it->Time < AFrom) {
+      if (it->Time < AAsked) {
         break;
       }
       if (it->Step == TTraceStep::Out) {
-        if (last.first < 0 || it->Time > last.second) {
+        if (last.Lane < 0 || it->Time > last.Time) {
           last = {other, it->Time};
         }
         break;
       }
+    }
+  }
+  if (last.Lane < 0) {
+    return last;
+  }
+  // Proven only if no worker that excludes this one was still inside.
+  for (std::int32_t other = 0; other < kLaneCount; ++other) {
+    if (!Excludes(other, ALane)) {
+      continue;
+    }
+    const auto& steps = FLanes[static_cast<std::size_t>(other)];
+    if (const auto at = LastAtOrBefore(steps, last.Time);
+        at != steps.end() && at->Step == TTraceStep::In) {
+      return {};
     }
   }
   return last;
@@ -63,6 +104,7 @@ std::vector<TStretch> TTimeline::Stretches(std::int32_t ALane, std::int64_t AFro
                                            std::int64_t ATo) const {
   std::vector<TStretch> stretches;
   const auto& steps = FLanes.at(static_cast<std::size_t>(ALane));
+  const bool refusedAfter = FLaneRefused.at(static_cast<std::size_t>(ALane));
   auto it = FirstFrom(steps, AFrom);
   if (it != steps.begin()) {
     --it;  // the step whose stretch runs into the range
@@ -71,29 +113,30 @@ std::vector<TStretch> TTimeline::Stretches(std::int32_t ALane, std::int64_t AFro
     const auto next = std::next(it);
     const bool open = next == steps.end();
     const std::int64_t end = open ? ATo : next->Time;
+    if (open ? refusedAfter : next->LostBefore || !Follows(it->Step, next->Step)) {
+      stretches.push_back({TStretchKind::Lost, it->Time, end});
+      continue;
+    }
     switch (it->Step) {
       case TTraceStep::Ask:
-        if (!open && next->Step != TTraceStep::In) {
-          break;  // a step was dropped: leave the gap blank
-        }
-        if (const auto [from, leftAt] = LastLeaving(ALane, it->Time, end); from >= 0) {
-          stretches.push_back({TStretchKind::Waiting, it->Time, leftAt});
-          stretches.push_back({TStretchKind::LetIn, leftAt, end});
+        if (const TLeaving by = open ? TLeaving{} : LetInBy(ALane, it->Time, end); by.Lane >= 0) {
+          stretches.push_back({TStretchKind::Waiting, it->Time, by.Time});
+          stretches.push_back({TStretchKind::LetIn, by.Time, end});
         } else {
           stretches.push_back({TStretchKind::Waiting, it->Time, end});
         }
         break;
       case TTraceStep::In:
-        if (!open && next->Step != TTraceStep::Out) {
-          break;
-        }
         stretches.push_back({TStretchKind::Inside, it->Time, end, it->Fill, !open && next->Torn});
         break;
       case TTraceStep::Out:
-        if (!open && next->Step != TTraceStep::Ask) {
-          break;
-        }
         stretches.push_back({TStretchKind::Pausing, it->Time, end});
+        break;
+      case TTraceStep::Off:
+        stretches.push_back({TStretchKind::Off, it->Time, end});
+        break;
+      case TTraceStep::Held:
+        stretches.push_back({TStretchKind::Held, it->Time, end});
         break;
     }
   }
@@ -105,12 +148,12 @@ std::vector<TLetInLink> TTimeline::Links(std::int64_t AFrom, std::int64_t ATo) c
   for (std::int32_t lane = 0; lane < kLaneCount; ++lane) {
     const auto& steps = FLanes[static_cast<std::size_t>(lane)];
     for (auto it = FirstFrom(steps, AFrom); it != steps.end() && it->Time <= ATo; ++it) {
-      if (it->Step != TTraceStep::In || it == steps.begin() ||
+      if (it->Step != TTraceStep::In || it->LostBefore || it == steps.begin() ||
           std::prev(it)->Step != TTraceStep::Ask) {
         continue;
       }
-      if (const auto [from, leftAt] = LastLeaving(lane, std::prev(it)->Time, it->Time); from >= 0) {
-        links.push_back({from, lane, leftAt, it->Time});
+      if (const TLeaving by = LetInBy(lane, std::prev(it)->Time, it->Time); by.Lane >= 0) {
+        links.push_back({by.Lane, lane, by.Time, it->Time});
       }
     }
   }

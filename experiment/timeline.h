@@ -2,6 +2,12 @@
 // drawn out: the stretches each worker spent waiting, let in, inside and
 // pausing, and who let whom in.
 //
+// It draws only what the steps prove. A wait still open is waiting, however
+// many others leave meanwhile. A waiting worker was let in at another's
+// leaving only when it went in after that, with no worker that excludes it
+// inside in between. Where a lane's steps were lost, its stretch is Lost,
+// never the state before carried across.
+//
 // It keeps at most a fixed number of steps (ACapacity). Keeping the latest
 // (for a live view) forgets the oldest; keeping the first (for a trace of a
 // whole run) refuses the rest and counts them as dropped.
@@ -19,12 +25,19 @@ namespace rwdemo {
 enum class TStretchKind : std::uint8_t {
   // Asked, and the lock has not let it in.
   Waiting,
-  // Let in (the worker that held it out has left) but not running yet.
+  // Let in (the last worker that held it out has left, and it went in
+  // after) but not running yet.
   LetIn,
   // Inside: reading or writing.
   Inside,
   // Between leaving and the next ask.
   Pausing,
+  // Held at the lab's gate while the lab changed its lock.
+  Held,
+  // Making no passes: switched off, or the lab ending.
+  Off,
+  // The worker's steps here were lost: what it did is not known.
+  Lost,
 };
 
 struct TStretch {
@@ -71,20 +84,26 @@ class TTimeline {
   [[nodiscard]] std::vector<TStretch> Stretches(std::int32_t ALane, std::int64_t AFrom,
                                                 std::int64_t ATo) const;
   // Every let-in whose arrival lies in [AFrom, ATo]: the last reader out
-  // letting the writer in, the writer's leaving letting its batch in.
+  // letting a writer in, a writer's leaving letting its batch or the next
+  // writer in.
   [[nodiscard]] std::vector<TLetInLink> Links(std::int64_t AFrom, std::int64_t ATo) const;
 
  private:
-  // The latest time another lane of the other kind left in [AFrom, ATo], and
-  // which lane; lane -1 when none did.
-  [[nodiscard]] std::pair<std::int32_t, std::int64_t> LastLeaving(std::int32_t ALane,
-                                                                  std::int64_t AFrom,
-                                                                  std::int64_t ATo) const;
+  struct TLeaving {
+    std::int32_t Lane = -1;
+    std::int64_t Time = 0;
+  };
+  // Who let ALane in, when it asked at AAsked and went in at AIn: the last
+  // lane that excludes it to leave in between, provided that none of them
+  // was inside just after; none (Lane -1) otherwise.
+  [[nodiscard]] TLeaving LetInBy(std::int32_t ALane, std::int64_t AAsked, std::int64_t AIn) const;
 
   TRetention FRetention;
   std::size_t FCapacity;
   std::uint64_t FRefused = 0;
   std::vector<std::deque<TTraceEvent>> FLanes = std::vector<std::deque<TTraceEvent>>(kLaneCount);
+  // KeepFirst: the lanes whose later steps were refused.
+  std::vector<bool> FLaneRefused = std::vector<bool>(kLaneCount, false);
 };
 
 }  // namespace rwdemo

@@ -24,12 +24,18 @@ std::string StretchName(std::int32_t ALane, const TStretch& AStretch) {
     case TStretchKind::LetIn:
       return "let in";
     case TStretchKind::Inside:
-      if (ALane == kWriterLane) {
+      if (IsWriterLane(ALane)) {
         return "writing fill " + std::to_string(AStretch.Fill);
       }
       return AStretch.Torn ? "reading (torn)" : "reading";
     case TStretchKind::Pausing:
       return "pausing";
+    case TStretchKind::Held:
+      return "held by the lab";
+    case TStretchKind::Off:
+      return "off";
+    case TStretchKind::Lost:
+      return "steps lost";
   }
   return "?";
 }

@@ -30,6 +30,8 @@ const char* LockText(TLockChoice AChoice) {
       return "The program's lock";
     case TLockChoice::ReaderFirst:
       return "std::shared_mutex (prefers readers)";
+    case TLockChoice::StrictWriterFirst:
+      return "glibc rwlock (prefers writers)";
     case TLockChoice::None:
       return "No lock";
   }

@@ -11,21 +11,27 @@ namespace {
 // Which kind a shared column shows; 0 is a blank column.
 std::uint8_t Rank(TStretchKind AKind) {
   switch (AKind) {
+    case TStretchKind::Lost:
+      return 7;
     case TStretchKind::Inside:
-      return 4;
+      return 6;
     case TStretchKind::LetIn:
-      return 3;
+      return 5;
     case TStretchKind::Waiting:
-      return 2;
+      return 4;
+    case TStretchKind::Held:
+      return 3;
     case TStretchKind::Pausing:
+      return 2;
+    case TStretchKind::Off:
       return 1;
   }
   return 0;
 }
 
-constexpr std::array<TStretchKind, 5> kByRank{TStretchKind::Pausing, TStretchKind::Pausing,
-                                              TStretchKind::Waiting, TStretchKind::LetIn,
-                                              TStretchKind::Inside};
+constexpr std::array<TStretchKind, 8> kByRank{
+    TStretchKind::Off,     TStretchKind::Off,   TStretchKind::Pausing, TStretchKind::Held,
+    TStretchKind::Waiting, TStretchKind::LetIn, TStretchKind::Inside,  TStretchKind::Lost};
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 // ToColumns: a lane's stretches as the pixel columns that show them.
 //
-// Each column takes the most telling kind that touches it (inside over let
-// in over waiting over pausing), so a stretch far shorter than a pixel still
-// shows as one column, and drawing a lane costs one rectangle per run of
-// equal columns whatever the number of stretches: at most its width.
+// Each column takes the most telling kind that touches it (lost steps over
+// inside over let in over waiting over held over pausing over off), so a stretch far shorter than a
+// pixel still shows as one column, and drawing a lane costs one rectangle per run of equal columns
+// whatever the number of stretches: at most its width.
 #pragma once
 
 #include <cstdint>

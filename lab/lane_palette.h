@@ -14,12 +14,15 @@ struct TLaneColour {
   const char* Meaning;
 };
 
-inline const std::array<TLaneColour, 4>& LaneColours() {
-  static const std::array<TLaneColour, 4> colours{{
+inline const std::array<TLaneColour, 7>& LaneColours() {
+  static const std::array<TLaneColour, 7> colours{{
       {TStretchKind::Waiting, QColor(0xe8, 0x8a, 0x1a), "waiting for the lock"},
       {TStretchKind::LetIn, QColor(0xf2, 0xd3, 0x4b), "let in, not yet running"},
       {TStretchKind::Inside, QColor(0x2f, 0x6f, 0xc4), "inside: reading / writing"},
       {TStretchKind::Pausing, QColor(0xd9, 0xdd, 0xe3), "pausing"},
+      {TStretchKind::Held, QColor(0x9a, 0xa0, 0xa8), "held while the lock is changed"},
+      {TStretchKind::Off, QColor(0xf0, 0xf1, 0xf3), "off: making no passes"},
+      {TStretchKind::Lost, QColor(0x60, 0x60, 0x60), "steps lost"},
   }};
   return colours;
 }

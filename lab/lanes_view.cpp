@@ -90,7 +90,7 @@ void TLanesView::PaintLanes(QPainter& APainter, std::int64_t AFrom, std::int64_t
       APainter.fillRect(QRect(area.left(), top, area.width(), kLaneHeight),
                         QColor(0xf6, 0xf7, 0xf9));
     }
-    const bool writer = lane == kWriterLane;
+    const bool writer = IsWriterLane(lane);
     const TLaneColumns columns =
         ToColumns(FTimeline.Stretches(lane, AFrom, ATo), AFrom, ATo, area.width());
     for (const TColumnRun& run : columns.Runs) {
@@ -128,7 +128,7 @@ void TLanesView::PaintLinks(QPainter& APainter, std::int64_t AFrom, std::int64_t
   };
   APainter.setRenderHint(QPainter::Antialiasing, true);
   for (const TLetInLink& link : links) {
-    const bool wakesWriter = link.To == kWriterLane;
+    const bool wakesWriter = IsWriterLane(link.To);
     APainter.setPen(QPen(wakesWriter ? kWakesWriter : kAdmitsBatch, 1.4));
     const QPointF start(std::max(x(link.Time), static_cast<double>(area.left())),
                         LaneTop(link.From) + kLaneHeight / 2.0);

@@ -77,10 +77,10 @@ void Arrow(QPainter& APainter, QPointF AFrom, QPointF ATo, const QString& ALabel
 }  // namespace
 
 TLockState StateOf(const TLockSnapshot& ASnapshot) noexcept {
-  if (ASnapshot.WriterInside) {
+  if (ASnapshot.WritersInside > 0) {
     return TLockState::WriteHeld;
   }
-  if (ASnapshot.WriterWaiting) {
+  if (ASnapshot.WritersWaiting > 0) {
     return TLockState::WriterWaits;
   }
   return ASnapshot.ReadersInside > 0 ? TLockState::ReadHeld : TLockState::Free;
@@ -142,9 +142,9 @@ void TLockStateView::paintEvent(QPaintEvent* /*AEvent*/) {
   // The counts under the diagram.
   painter.setFont(font());
   painter.setPen(palette().windowText().color());
-  const QString writer = FSnapshot.WriterInside    ? "inside"
-                         : FSnapshot.WriterWaiting ? "waiting"
-                                                   : "not asking";
+  const QString writer = FSnapshot.WritersInside > 0    ? "inside"
+                         : FSnapshot.WritersWaiting > 0 ? "waiting"
+                                                        : "not asking";
   painter.drawText(QRectF(10, 220, 470, 20), Qt::AlignLeft | Qt::AlignVCenter,
                    QString("Now: n = %1 readers inside, m = %2 queued, writer %3")
                        .arg(FSnapshot.ReadersInside)

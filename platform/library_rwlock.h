@@ -17,6 +17,7 @@
 // first use itself, before any other thread can see the lock.
 #pragma once
 
+#include <memory>
 #include <shared_mutex>
 
 namespace rwdemo {
@@ -48,5 +49,35 @@ class TLibraryRwLock {
 
 // Whether TLibraryRwLock lets readers in past a waiting writer on this system.
 [[nodiscard]] bool LibraryRwLockPrefersReaders() noexcept;
+
+// TStrictWriterFirstRwLock: the system library's rwlock set to prefer
+// writers, the third classic policy beside the two above: glibc's with
+// PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP. No reader gets in while any
+// writer waits, so writers that keep coming keep the readers out.
+//
+// Linux only: winpthreads has no such kind. Lockable and shared-lockable.
+class TStrictWriterFirstRwLock {
+ public:
+  // Throws std::system_error where the system has none (see
+  // StrictWriterFirstRwLockAvailable) or cannot make one.
+  TStrictWriterFirstRwLock();
+  TStrictWriterFirstRwLock(const TStrictWriterFirstRwLock&) = delete;
+  TStrictWriterFirstRwLock& operator=(const TStrictWriterFirstRwLock&) = delete;
+  TStrictWriterFirstRwLock(TStrictWriterFirstRwLock&&) = delete;
+  TStrictWriterFirstRwLock& operator=(TStrictWriterFirstRwLock&&) = delete;
+  ~TStrictWriterFirstRwLock();
+
+  void lock();
+  void unlock();
+  void lock_shared();
+  void unlock_shared();
+
+ private:
+  struct TNative;
+  std::unique_ptr<TNative> FNative;
+};
+
+// Whether this system has TStrictWriterFirstRwLock.
+[[nodiscard]] bool StrictWriterFirstRwLockAvailable() noexcept;
 
 }  // namespace rwdemo

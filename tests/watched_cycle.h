@@ -97,11 +97,11 @@ class TWatchedCycle final : public TWorkerCycle {
   }
   void ReaderEnd(std::int32_t AIndex) override { Call(AtEnd, AIndex); }
 
-  bool WriterIdle(TEvent& AWakeUp) override {
+  bool WriterIdle(std::int32_t AIndex, TEvent& AWakeUp) override {
     Call(BeforeIdle, kWriter);
-    return FProgram.WriterIdle(AWakeUp);
+    return FProgram.WriterIdle(AIndex, AWakeUp);
   }
-  void WriterPass(TSharedData& AStore) override {
+  void WriterPass(std::int32_t AIndex, TSharedData& AStore) override {
     if (DuringPass || StampFills) {
       TWriteToken token(AStore);
       FillPass(token);
@@ -110,14 +110,14 @@ class TWatchedCycle final : public TWorkerCycle {
       }
       Call(DuringPass, kWriter);
     } else {
-      FProgram.WriterPass(AStore);
+      FProgram.WriterPass(AIndex, AStore);
     }
     if (AfterPass) {
       AfterPass(kWriter, {});
     }
     Count(kWriter);
   }
-  void WriterEnd() override { Call(AtEnd, kWriter); }
+  void WriterEnd(std::int32_t /*AIndex*/) override { Call(AtEnd, kWriter); }
 
  private:
   static std::size_t Slot(std::int32_t AWorker) {

@@ -22,12 +22,12 @@ class TProgramCycle final : public TWorkerCycle {
     SamplePass(token, AData.FData);
   }
 
-  bool WriterIdle(TEvent& AWakeUp) override {
+  bool WriterIdle(std::int32_t /*AIndex*/, TEvent& AWakeUp) override {
     AWakeUp.WaitFor();
     return true;
   }
 
-  void WriterPass(TSharedData& AStore) override {
+  void WriterPass(std::int32_t /*AIndex*/, TSharedData& AStore) override {
     TWriteToken token(AStore);
     FillPass(token);
   }

@@ -11,6 +11,11 @@ namespace rwdemo {
 // Readers sampling the store at once, numbered 0 to kReaderCount - 1.
 inline constexpr std::int32_t kReaderCount = 10;
 
+// The program runs one writer. The lab may run up to kMaxWriters, numbered
+// from 0; writer 0 is the program's.
+inline constexpr std::int32_t kWriterCount = 1;
+inline constexpr std::int32_t kMaxWriters = 3;
+
 // Values a reader copies in one pass.
 inline constexpr std::size_t kSamplesPerPass = 100;
 

@@ -34,14 +34,14 @@ class TWorkerCycle {
   // has seen it.
   virtual void ReaderEnd(std::int32_t /*AIndex*/) {}
 
-  // The writer's idle: true when it is to fill now. AWakeUp is the writer's
-  // own event, signalled by a wake-up and by a stop request; a cycle that
-  // fills on a clock as well returns within a bounded time.
-  virtual bool WriterIdle(TEvent& AWakeUp) = 0;
-  // One fill of AStore.
-  virtual void WriterPass(TSharedData& AStore) = 0;
-  // The writer's last call, made as its body ends.
-  virtual void WriterEnd() {}
+  // Writer AIndex's idle: true when it is to fill now. AWakeUp is the
+  // writer's own event, signalled by a wake-up and by a stop request; a cycle
+  // that fills on a clock as well returns within a bounded time.
+  virtual bool WriterIdle(std::int32_t AIndex, TEvent& AWakeUp) = 0;
+  // One fill of AStore by writer AIndex.
+  virtual void WriterPass(std::int32_t AIndex, TSharedData& AStore) = 0;
+  // Writer AIndex's last call, made as its body ends.
+  virtual void WriterEnd(std::int32_t /*AIndex*/) {}
 
  protected:
   ~TWorkerCycle() = default;

@@ -36,8 +36,8 @@ void StopAndFree(std::unique_ptr<TWorker>& AWorker) {
 
 void TWorkerSystem::CreateWorkers() {
   // A second call would free the store under the running readers.
-  if (FData || FWriter ||
-      std::ranges::any_of(FReaders, [](const auto& AReader) { return AReader != nullptr; })) {
+  const auto exists = [](const auto& AWorker) { return AWorker != nullptr; };
+  if (FData || std::ranges::any_of(FWriters, exists) || std::ranges::any_of(FReaders, exists)) {
     throw std::logic_error("CreateWorkers called while the workers exist");
   }
   FStopReported = {};
@@ -46,11 +46,16 @@ void TWorkerSystem::CreateWorkers() {
     FReaders[static_cast<std::size_t>(i)] =
         StartNamed(ReaderName(i), [this, i] { return FFactory.MakeReader(*this, i); });
   }
-  FWriter = StartNamed(std::string(kWriterName), [this] { return FFactory.MakeWriter(*this); });
+  for (std::int32_t i = 0; i < FFactory.Writers(); ++i) {
+    FWriters[static_cast<std::size_t>(i)] =
+        StartNamed(WriterName(i), [this, i] { return FFactory.MakeWriter(*this, i); });
+  }
 }
 
 void TWorkerSystem::DestroyWorkers() {
-  StopAndFree(FWriter);
+  for (auto writer = FWriters.rbegin(); writer != FWriters.rend(); ++writer) {
+    StopAndFree(*writer);
+  }
   for (auto& reader : FReaders) {
     StopAndFree(reader);
   }
@@ -59,10 +64,14 @@ void TWorkerSystem::DestroyWorkers() {
 }
 
 void TWorkerSystem::WakeWriter() const {
-  if (!FWriter) {
+  if (!FWriters.front()) {
     throw std::logic_error("The writer thread was not created");
   }
-  FWriter->WakeUp();
+  for (const auto& writer : FWriters) {
+    if (writer) {
+      writer->WakeUp();
+    }
+  }
 }
 
 TReaderData& TWorkerSystem::GetReaderData(std::int32_t AIndex) const {
@@ -86,7 +95,9 @@ std::vector<std::string> TWorkerSystem::TakeStopReports() {
   for (std::size_t i = 0; i < FReaders.size(); ++i) {
     take(FReaders[i].get(), FStopReported[i]);
   }
-  take(FWriter.get(), FStopReported.back());
+  for (std::size_t i = 0; i < FWriters.size(); ++i) {
+    take(FWriters[i].get(), FStopReported[FReaders.size() + i]);
+  }
   return reports;
 }
 

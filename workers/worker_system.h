@@ -4,12 +4,14 @@
 //
 // CreateWorkers makes the store first (every pass of every worker reaches it
 // through this owner), then readers 0 to 9 in index order, each sampling from
-// the moment it exists, then the writer, waiting for its first wake-up. When a
+// the moment it exists, then the writer, waiting for its first wake-up (and,
+// for the lab, its further writers after it). When a
 // step fails, the error names the worker and the system's reason, and the
 // steps after it are not taken.
 //
 // DestroyWorkers stops, waits for and frees the writer (whose stop also wakes
-// it for a last fill), then each reader in turn, 0 to 9, then the store: it
+// it for a last fill; the lab's further writers first, the last one first),
+// then each reader in turn, 0 to 9, then the store: it
 // goes last, when no worker can hold a token on it. It takes down only what
 // exists, and a second call does nothing.
 //
@@ -52,8 +54,8 @@ class TWorkerSystem : public TSharedDataOwner {
   // Writer, readers 0 to 9, store.
   void DestroyWorkers();
 
-  // Asks the writer for one more fill and returns at once. Throws
-  // std::logic_error when there is no writer.
+  // Asks the writer (and the lab's further writers) for one more fill and
+  // returns at once. Throws std::logic_error when there is no writer.
   void WakeWriter() const;
 
   // Reader AIndex's buffer. Throws std::logic_error when that reader was
@@ -61,20 +63,21 @@ class TWorkerSystem : public TSharedDataOwner {
   [[nodiscard]] TReaderData& GetReaderData(std::int32_t AIndex) const;
 
   // "Reader#3 stopped: <what>" for each worker whose body ended by an error
-  // since the last call, in the order readers 0 to 9, writer: each worker's
+  // since the last call, in the order readers 0 to 9, writers: each worker's
   // report is taken once.
   [[nodiscard]] std::vector<std::string> TakeStopReports();
 
   // The workers as they stand: null where none exists.
   [[nodiscard]] TReaderThread* GetReader(std::int32_t AIndex) const;
-  [[nodiscard]] TWriterThread* GetWriter() const noexcept { return FWriter.get(); }
+  [[nodiscard]] TWriterThread* GetWriter() const noexcept { return FWriters.front().get(); }
 
  private:
   const TWorkerFactory& FFactory;
   std::array<std::unique_ptr<TReaderThread>, kReaderCount> FReaders;
-  std::unique_ptr<TWriterThread> FWriter;
-  // Whether each reader's stop report, and the writer's (last), was taken.
-  std::array<bool, kReaderCount + 1> FStopReported{};
+  // The program's writer first; the lab's further writers after it.
+  std::array<std::unique_ptr<TWriterThread>, kMaxWriters> FWriters;
+  // Whether each reader's stop report, and each writer's (after), was taken.
+  std::array<bool, kReaderCount + kMaxWriters> FStopReported{};
 };
 
 }  // namespace rwdemo

@@ -4,8 +4,8 @@
 
 namespace rwdemo {
 
-TWriterThread::TWriterThread(TSharedDataOwner& AOwner, TWorkerCycle& ACycle)
-    : TThread(std::string(kWriterName)), FOwner(AOwner), FCycle(ACycle) {
+TWriterThread::TWriterThread(TSharedDataOwner& AOwner, TWorkerCycle& ACycle, std::int32_t AIndex)
+    : TThread(WriterName(AIndex)), FOwner(AOwner), FIndex(AIndex), FCycle(ACycle) {
   Start(this);
 }
 
@@ -14,11 +14,11 @@ TWriterThread::~TWriterThread() { Stop(); }
 void TWriterThread::Execute() {
   NameThreadForDebugging(Name(), ThreadID());
   while (!Terminated()) {
-    if (FCycle.WriterIdle(FWakeUp)) {
-      FCycle.WriterPass(FOwner.GetSharedData());
+    if (FCycle.WriterIdle(FIndex, FWakeUp)) {
+      FCycle.WriterPass(FIndex, FOwner.GetSharedData());
     }
   }
-  FCycle.WriterEnd();
+  FCycle.WriterEnd(FIndex);
 }
 
 }  // namespace rwdemo

@@ -1,4 +1,5 @@
-// TWriterThread: the one writer, which refills the whole store when woken.
+// TWriterThread: a writer, which refills the whole store when woken. The
+// program has one; the lab may run more, each with its own index.
 //
 // Each round it idles and then fills, both as its cycle says: the program's
 // cycle waits on the writer's auto-reset wake-up event with no time-out, then
@@ -10,6 +11,8 @@
 //
 // The class is final: its body starts from its constructor.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/event.h"
 #include "platform/thread.h"
@@ -23,7 +26,8 @@ class TWriterThread final : public TThread {
  public:
   // Returns with the thread running and idle until its first wake-up. The
   // owner and ACycle must outlive the thread.
-  explicit TWriterThread(TSharedDataOwner& AOwner, TWorkerCycle& ACycle = ProgramCycle());
+  explicit TWriterThread(TSharedDataOwner& AOwner, TWorkerCycle& ACycle = ProgramCycle(),
+                         std::int32_t AIndex = 0);
   TWriterThread(const TWriterThread&) = delete;
   TWriterThread& operator=(const TWriterThread&) = delete;
   TWriterThread(TWriterThread&&) = delete;
@@ -40,6 +44,7 @@ class TWriterThread final : public TThread {
   void WakeForTerminate() noexcept override { FWakeUp.SetEvent(); }
 
   TSharedDataOwner& FOwner;
+  const std::int32_t FIndex;
   TEvent FWakeUp;
   TWorkerCycle& FCycle;
 };

@@ -85,7 +85,7 @@ TEST(CommandLineTest, TheHelpShowsEveryModeAndEachRange) {
     EXPECT_EQ(status, 0);
     for (const char* line :
          {"Usage: rwdemo", "--lab", "--experiment", "--version",
-          "--lock LOCK:{writer-first,reader-first,none}", "--readers N:1 to 10",
+          "--lock LOCK:{writer-first,reader-first,strict-writer-first,none}", "--readers N:1 to 10",
           "--pause-ms X:0 to 1000", "--hold-ms X:0 to 50", "--fill-every-ms N:1 to 10000",
           "--seconds S:0.001 to 3600", "--trace FILE", "--json"}) {
       EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
@@ -177,7 +177,8 @@ TEST_P(CommandLineWrongArgumentTest, IsRefusedWithOneLineNamingIt) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineWrongArgumentTest,
     testing::Values(
-        TWrongArgument{"--lock=fair", "--lock: fair not in {writer-first,reader-first,none}"},
+        TWrongArgument{"--lock=fair",
+                       "--lock: fair not in {writer-first,reader-first,strict-writer-first,none}"},
         TWrongArgument{"--readers=0", "--readers: 0 is not a whole number from 1 to 10"},
         TWrongArgument{"--readers=11", "--readers: 11 is not a whole number from 1 to 10"},
         TWrongArgument{"--readers=2.5", "--readers: 2.5 is not a whole number from 1 to 10"},
@@ -195,8 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         TWrongArgument{"--trace=", "--trace: 1 required FILE missing"},
         TWrongArgument{"--json=yes", "--json: takes no value"},
         TWrongArgument{"--speed=9", "--speed=9: unknown option (see rwdemo --help)"},
-        TWrongArgument{"--lock",
-                       "--lock: 1 required LOCK:{writer-first,reader-first,none} missing"},
+        TWrongArgument{
+            "--lock",
+            "--lock: 1 required LOCK:{writer-first,reader-first,strict-writer-first,none} missing"},
         TWrongArgument{"readers=3", "readers=3: unknown option (see rwdemo --help)"},
         TWrongArgument{"--lab", "--lab: unknown option (see rwdemo --help)"}));
 

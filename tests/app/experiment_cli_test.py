@@ -65,7 +65,7 @@ def trace_file():
         with open(path, encoding="utf-8") as file:
             events = json.load(file)["traceEvents"]
     names = {e["tid"]: e["args"]["name"] for e in events if e.get("name") == "thread_name"}
-    check(sorted(names.values()) == sorted([f"Reader#{i}" for i in range(10)] + ["Writer"]),
+    check(sorted(names.values()) == sorted([f"Reader#{i}" for i in range(10)] + ["Writer", "Writer#1", "Writer#2"]),
           f"tracks: {sorted(names.values())}")
     for tid, name in names.items():
         slices = [e for e in events if e["ph"] == "X" and e["tid"] == tid]
@@ -83,7 +83,7 @@ def refusals():
     # argument, status, what the one line on stderr must contain
     for args, status, text in [
         (["--readers=11"], 2, "--readers: 11 is not a whole number from 1 to 10"),
-        (["--lock=fair", "--json"], 2, "--lock: fair not in {writer-first,reader-first,none}"),
+        (["--lock=fair", "--json"], 2, "--lock: fair not in {writer-first,reader-first,strict-writer-first,none}"),
         (["--colour=red"], 2, "--colour=red: unknown option"),
         (["--seconds=0.1", "--lab"], 2, "--lab: unknown option"),
         (["--seconds=0.1", "--trace=/nonexistent/dir/trace.json"], 1,

@@ -27,7 +27,7 @@ constexpr int kGenerousMs = 60'000;
 // goes first, then the workers' factory, then the lab.
 struct TLabProgram {
   TLab Lab;
-  TWorkerFactory Factory{Lab};
+  TWorkerFactory Factory{Lab, kMaxWriters};
   TForm1WithLab Form{Factory, Lab};
 
   // Found as a user's tools find it: the window named "lab".
@@ -186,12 +186,12 @@ class TLabWindowTest : public QObject {
     Enter(window, "pause", "0");
     QCOMPARE(program.Lab.Settings().Lock, TLockChoice::ReaderFirst);
     RWDEMO_QT_NARROWING_ALLOWED(
-        QTRY_VERIFY_WITH_TIMEOUT(program.Lab.OpenAskTime(kWriterLane) >= 0, kGenerousMs);)
+        QTRY_VERIFY_WITH_TIMEOUT(program.Lab.OpenAskTime(kFirstWriterLane) >= 0, kGenerousMs);)
     const std::uint64_t passes = program.Lab.Totals().ReaderPasses;
     // Readers pass while the writer waits: it is being starved, not let in.
     RWDEMO_QT_NARROWING_ALLOWED(
         QTRY_VERIFY_WITH_TIMEOUT(program.Lab.Totals().ReaderPasses >= passes + 20 ||
-                                     program.Lab.OpenAskTime(kWriterLane) < 0,
+                                     program.Lab.OpenAskTime(kFirstWriterLane) < 0,
                                  kGenerousMs);)
     program.Form.close();
     // The end of the scope takes the program down; a hang fails by ctest's timeout.

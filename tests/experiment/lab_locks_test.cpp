@@ -72,7 +72,7 @@ class LabRun {
  private:
   TLab FLab;
   TLabRecorder FRecorder;
-  TWorkerFactory FFactory{FLab};
+  TWorkerFactory FFactory{FLab, kMaxWriters};
   TWorkerSystem FSystem{FFactory};
 };
 
@@ -94,7 +94,7 @@ struct TWriterWait {
 
 std::vector<TWriterWait> WriterWaits(const TTimeline& ATimeline) {
   std::vector<TWriterWait> waits;
-  for (const TTraceEvent& step : ATimeline.Steps(kWriterLane)) {
+  for (const TTraceEvent& step : ATimeline.Steps(kFirstWriterLane)) {
     if (step.Step == TTraceStep::Ask) {
       waits.push_back({step.Time});
     } else if (step.Step == TTraceStep::In && !waits.empty()) {

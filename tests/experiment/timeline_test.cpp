@@ -9,7 +9,7 @@
 namespace rwdemo {
 namespace {
 
-constexpr std::uint8_t kWriter = kWriterLane;
+constexpr std::uint8_t kWriter = kFirstWriterLane;
 
 TTraceEvent Step(std::int64_t ATime, std::int32_t ALane, TTraceStep AStep,
                  std::uint32_t AFill = 0) {
@@ -42,7 +42,7 @@ TEST(TimelineTest, AWaitIsSplitWhereTheWorkerThatHeldItOutLeft) {
                                      {TStretchKind::LetIn, 50, 60},
                                      {TStretchKind::Inside, 60, 90, 1},
                                      {TStretchKind::Pausing, 90, 200}};
-  EXPECT_EQ(timeline.Stretches(kWriterLane, 0, 200), writer);
+  EXPECT_EQ(timeline.Stretches(kFirstWriterLane, 0, 200), writer);
   // Reader 1 was let in by the writer's leaving; its torn pass is marked.
   const std::vector<TStretch> reader1{{TStretchKind::Waiting, 30, 90},
                                       {TStretchKind::LetIn, 90, 95},
@@ -56,19 +56,20 @@ TEST(TimelineTest, LinksNameTheLastReaderOutAndTheWritersRelease) {
   timeline.Add(WriterBetweenTwoReaders());
   // Lane by lane: reader 1 let in by the writer's leaving at 90, the writer
   // by reader 0's at 50. Reader 0 waited for no one.
-  const std::vector<TLetInLink> links{{kWriterLane, 1, 90, 95}, {0, kWriterLane, 50, 60}};
+  const std::vector<TLetInLink> links{{kFirstWriterLane, 1, 90, 95}, {0, kFirstWriterLane, 50, 60}};
   EXPECT_EQ(timeline.Links(0, 200), links);
 }
 
-TEST(TimelineTest, AnOpenWaitRunsToTheEndAndAGapStaysBlank) {
+TEST(TimelineTest, AnOpenWaitRunsToTheEndAndAGapIsLost) {
   TTimeline timeline(TRetention::KeepFirst, 1000);
   // Reader 2's In was lost: from its Ask at 5 the next step is an Out.
   timeline.Add(std::vector{Step(5, 2, TTraceStep::Ask), Step(40, 2, TTraceStep::Out),
                            Step(70, kWriter, TTraceStep::Ask)});
-  const std::vector<TStretch> reader2{{TStretchKind::Pausing, 40, 100, 0}};
+  const std::vector<TStretch> reader2{{TStretchKind::Lost, 5, 40},
+                                      {TStretchKind::Pausing, 40, 100, 0}};
   EXPECT_EQ(timeline.Stretches(2, 0, 100), reader2);
   const std::vector<TStretch> writer{{TStretchKind::Waiting, 70, 100, 0}};
-  EXPECT_EQ(timeline.Stretches(kWriterLane, 0, 100), writer);
+  EXPECT_EQ(timeline.Stretches(kFirstWriterLane, 0, 100), writer);
 }
 
 TEST(TimelineTest, AFullTimelineKeepsTheFirstOrTheLatestSteps) {

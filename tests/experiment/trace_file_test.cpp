@@ -27,10 +27,10 @@ TTraceEvent Step(std::int64_t ATime, std::int32_t ALane, TTraceStep AStep, std::
 // A reader's pass, then a fill.
 TTimeline PassAndFill() {
   TTimeline timeline(TRetention::KeepFirst, 100);
-  timeline.Add(std::vector{Step(0, 0, TTraceStep::Ask), Step(10, 0, TTraceStep::In),
-                           Step(50, 0, TTraceStep::Out), Step(20, kWriterLane, TTraceStep::Ask),
-                           Step(60, kWriterLane, TTraceStep::In, 1),
-                           Step(90, kWriterLane, TTraceStep::Out, 1)});
+  timeline.Add(std::vector{
+      Step(0, 0, TTraceStep::Ask), Step(10, 0, TTraceStep::In), Step(50, 0, TTraceStep::Out),
+      Step(20, kFirstWriterLane, TTraceStep::Ask), Step(60, kFirstWriterLane, TTraceStep::In, 1),
+      Step(90, kFirstWriterLane, TTraceStep::Out, 1)});
   return timeline;
 }
 
