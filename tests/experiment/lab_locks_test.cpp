@@ -1,13 +1,16 @@
-// The three locks under a load that keeps readers overlapping, judged from
+// The locks under a load that keeps readers overlapping, judged from
 // the order of the recorded steps and from the counts, never from how long
 // anything took.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
@@ -193,6 +196,103 @@ TEST(LabLocksTest, ChangingTheLockUnderLoadMixesNoPasses) {
   run.RecordUntil([&] { return run.Lab().Totals().Fills >= before.Fills + 10; });
   EXPECT_EQ(run.Lab().Totals().TornPasses, before.TornPasses);
 }
+
+// Writers' entries that count as "many" while one reader waits: more than
+// any number of batches the program's lock could make it wait through.
+constexpr std::int32_t kManyFills = 50;
+
+// The first reader wait, open or closed, during which the writers got in
+// kManyFills times; none when there was none.
+std::optional<std::int32_t> StarvedReader(const TTimeline& ATimeline) {
+  for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+    std::optional<std::int64_t> asked;
+    const auto fillsSince = [&](std::int64_t AUntil) {
+      std::int32_t fills = 0;
+      for (std::int32_t writer = kFirstWriterLane; writer < kLaneCount; ++writer) {
+        fills += EntriesBetween(ATimeline, writer, *asked, AUntil);
+      }
+      return fills;
+    };
+    for (const TTraceEvent& step : ATimeline.Steps(lane)) {
+      if (step.Step == TTraceStep::Ask) {
+        asked = step.Time;
+      } else if (step.Step == TTraceStep::In && asked) {
+        if (fillsSince(step.Time) >= kManyFills) {
+          return lane;
+        }
+        asked.reset();
+      }
+    }
+    if (asked && fillsSince(INT64_MAX) >= kManyFills) {
+      return lane;
+    }
+  }
+  return std::nullopt;
+}
+
+// Reader entries that fall between two writers' entries, over all pairs of
+// writers' entries in a row.
+std::int32_t ReadersBetweenWriters(const TTimeline& ATimeline) {
+  std::vector<std::int64_t> fills;
+  for (std::int32_t writer = kFirstWriterLane; writer < kLaneCount; ++writer) {
+    for (const TTraceEvent& step : ATimeline.Steps(writer)) {
+      if (step.Step == TTraceStep::In) {
+        fills.push_back(step.Time);
+      }
+    }
+  }
+  std::ranges::sort(fills);
+  std::int32_t between = 0;
+  for (std::size_t i = 1; i < fills.size(); ++i) {
+    for (std::int32_t lane = 0; lane < kReaderCount; ++lane) {
+      between += EntriesBetween(ATimeline, lane, fills[i - 1], fills[i]) > 0 ? 1 : 0;
+    }
+  }
+  return between;
+}
+
+struct TPolicyCase {
+  const char* Name;
+  TLockChoice Lock;
+  bool ReadersStarve;
+};
+
+void PrintTo(const TPolicyCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class LabWritersTest : public testing::TestWithParam<TPolicyCase> {};
+
+// Three writers each filling every 1 ms with a 2 ms hold always have one
+// waiting. The strictly writer-preferring lock then keeps every reader out
+// for as long as they keep coming; the program's lock lets the readers
+// queued behind each writer in at its EndWrite, between the writers.
+TEST_P(LabWritersTest, ThreeBusyWritersStarveReadersOnlyUnderStrictWriterPreference) {
+  if (const std::string_view why = LockUnavailable(GetParam().Lock); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TLabSettings settings = Load(GetParam().Lock, 2ms);
+  settings.Writers = kMaxWriters;
+  settings.FillEvery = 1ms;
+  LabRun run(settings);
+  std::optional<std::int32_t> starved;
+  run.RecordUntil([&] {
+    starved = StarvedReader(run.Timeline());
+    const TLabTotals totals = run.Lab().Totals();
+    return starved || totals.Fills >= 6 * kManyFills ||
+           totals.ReaderPasses >= std::uint64_t{6} * kManyFills * kReaderCount;
+  });
+  EXPECT_EQ(starved.has_value(), GetParam().ReadersStarve)
+      << run.Lab().Totals().Fills << " fills, " << run.Lab().Totals().ReaderPasses
+      << " reader passes";
+  if (!GetParam().ReadersStarve) {
+    EXPECT_GT(ReadersBetweenWriters(run.Timeline()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, LabWritersTest,
+    testing::Values(TPolicyCase{"strict_writer_first", TLockChoice::StrictWriterFirst, true},
+                    TPolicyCase{"writer_first", TLockChoice::WriterFirst, false}),
+    [](const testing::TestParamInfo<TPolicyCase>& AInfo) { return AInfo.param.Name; });
 
 struct TTearingCase {
   const char* Name;
