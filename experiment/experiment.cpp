@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "experiment/lab.h"
@@ -78,7 +79,7 @@ int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::o
   }
 
   if (AOptions.Json) {
-    AOut << FormatFiguresJson(figures);
+    AOut << FormatFiguresJson(AOptions, figures);
   } else {
     AOut << DescribeRun(AOptions) << '\n' << FormatFiguresTable(figures);
   }

@@ -133,7 +133,8 @@ TEST(CommandLineTest, EveryOptionIsTakenAndTheLastOfANameWins) {
   EXPECT_EQ(options.TracePath, "t.json");
   EXPECT_TRUE(options.Json);
   EXPECT_EQ(DescribeRun(options),
-            "lock reader-first, 1 reader, pause 0.25 ms, hold 50 ms, a fill every 7 ms, 0.5 s");
+            "lock reader-first, 1 reader, 1 writer, pause 0.25 ms, hold 50 ms, fill every 7 ms, "
+            "0.5 s");
 }
 
 // Each end of each range is taken, in decimals as written.

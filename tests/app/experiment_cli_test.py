@@ -32,13 +32,22 @@ def figures_as_json():
     check(result.returncode == 0, f"--json: status {result.returncode}, stderr {result.stderr!r}")
     check(result.stderr == "", f"--json: stderr {result.stderr!r}")
     figures = json.loads(result.stdout)
-    check(set(figures) == {"reader_passes_per_s", "writer_wait_ms", "reader_wait_max_ms",
-                           "fills", "torn_passes", "dropped_events"},
+    check(set(figures) == {"settings", "reader_passes_per_s", "writer_waits", "writer_waits_open",
+                           "writer_wait_ms", "reader_wait_ms", "reader_wait_max_ms", "fills",
+                           "torn_passes", "dropped_events"},
           f"--json keys: {sorted(figures)}")
-    check(set(figures["writer_wait_ms"]) == {"p50", "p99", "max"},
-          f"writer_wait_ms: {figures['writer_wait_ms']}")
-    wait = figures["writer_wait_ms"]
-    check(0 <= wait["p50"] <= wait["p99"] <= wait["max"], f"writer waits out of order: {wait}")
+    check(figures["settings"] == {"lock": "writer-first", "readers": 3, "writers": 1,
+                                  "pause_ms": 1, "hold_ms": 0, "fill_every_ms": 20,
+                                  "seconds": 0.3},
+          f"settings: {figures['settings']}")
+    for key in ("writer_wait_ms", "reader_wait_ms"):
+        wait = figures[key]
+        check(set(wait) == {"p50", "p99", "max"}, f"{key}: {wait}")
+        check(0 <= wait["p50"] <= wait["p99"] <= wait["max"], f"{key} out of order: {wait}")
+    check(figures["reader_wait_ms"]["max"] == figures["reader_wait_max_ms"],
+          f"two longest reader waits: {figures}")
+    check(figures["writer_waits"] == figures["fills"] + figures["writer_waits_open"],
+          f"fills and writers' waits count different fills: {figures}")
     check(figures["fills"] >= 1 and figures["reader_passes_per_s"] > 0, f"no work: {figures}")
     check(figures["torn_passes"] == 0, f"torn passes under the program's lock: {figures}")
 
@@ -47,11 +56,12 @@ def figures_as_table():
     result = run("--seconds=0.2")
     check(result.returncode == 0, f"table: status {result.returncode}")
     lines = result.stdout.splitlines()
-    check(lines[0] == "lock writer-first, 10 readers, pause 10 ms, hold 0 ms, a fill every "
-          "100 ms, 0.2 s", f"table head: {lines[0]!r}")
+    check(lines[0] == "lock writer-first, 10 readers, 1 writer, pause 10 ms, hold 0 ms, "
+          "fill every 100 ms, 0.2 s", f"table head: {lines[0]!r}")
     names = [line[:28].strip() for line in lines[1:]]
-    check(names == ["reader passes per second", "writer wait, median (ms)",
+    check(names == ["reader passes per second", "writer waits", "writer wait, median (ms)",
                     "writer wait, p99 (ms)", "writer wait, longest (ms)",
+                    "reader wait, median (ms)", "reader wait, p99 (ms)",
                     "longest reader wait (ms)", "fills", "torn passes", "dropped events"],
           f"table rows: {names}")
 
