@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -31,14 +30,8 @@ constexpr std::chrono::microseconds kDrainEvery = 10ms;
 
 int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::ostream& AErr) {
   if (AOptions.TracePath) {
-    // Tried first, so a run is not wasted on a file that cannot be written;
-    // opened for appending, so an earlier trace there is kept until the run
-    // has a new one to put in its place.
-    const std::ofstream probe(*AOptions.TracePath, std::ios::out | std::ios::app);
-    if (!probe) {
-      AErr << "rwdemo: error: --trace=" << *AOptions.TracePath
-           << ": cannot write: " << std::error_code(errno, std::generic_category()).message()
-           << '\n';
+    if (const std::string why = TryTraceFile(*AOptions.TracePath); !why.empty()) {
+      AErr << "rwdemo: error: --trace=" << *AOptions.TracePath << ": cannot write: " << why << '\n';
       return 1;
     }
   }
@@ -84,7 +77,8 @@ int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::o
     AOut << DescribeRun(AOptions) << '\n' << FormatFiguresTable(figures);
   }
   if (AOptions.TracePath) {
-    if (const std::string error = SaveTrace(*AOptions.TracePath, recorder.Timeline(), start, end);
+    if (const std::string error =
+            SaveTrace(*AOptions.TracePath, recorder.Timeline(), AOptions.Settings, start, end);
         !error.empty()) {
       AErr << "rwdemo: error: " << error << '\n';
       return 1;

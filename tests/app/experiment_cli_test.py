@@ -66,27 +66,56 @@ def figures_as_table():
           f"table rows: {names}")
 
 
+SLICE_NAMES = {"waiting", "let in", "reading", "writing", "pausing", "held by the lab", "off",
+               "steps lost"}
+
+
 def trace_file():
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "trace.json")
-        result = run("--seconds=0.3", "--pause-ms=0", "--hold-ms=1", "--fill-every-ms=20",
-                     f"--trace={path}")
+        result = run("--seconds=0.3", "--readers=3", "--pause-ms=0", "--hold-ms=1",
+                     "--fill-every-ms=20", f"--trace={path}")
         check(result.returncode == 0, f"trace: status {result.returncode} {result.stderr!r}")
         with open(path, encoding="utf-8") as file:
             events = json.load(file)["traceEvents"]
+    process = next(e for e in events if e.get("name") == "process_name")
+    check(process["args"] == {
+        "name": "rwdemo lab: writer-first, 3 readers, 1 writer, pause 0 ms, hold 1 ms, "
+                "fill every 20 ms",
+        "lock": "writer-first", "readers": 3, "writers": 1, "pause_ms": 0, "hold_ms": 1,
+        "fill_every_ms": 20}, f"process: {process}")
+    # A track only for the workers that ran.
     names = {e["tid"]: e["args"]["name"] for e in events if e.get("name") == "thread_name"}
-    check(sorted(names.values()) == sorted([f"Reader#{i}" for i in range(10)] + ["Writer", "Writer#1", "Writer#2"]),
+    check(sorted(names.values()) == ["Reader#0", "Reader#1", "Reader#2", "Writer"],
           f"tracks: {sorted(names.values())}")
-    for tid, name in names.items():
-        slices = [e for e in events if e["ph"] == "X" and e["tid"] == tid]
-        check(slices, f"no slice on {name}'s track")
-        check(all(e["dur"] >= 0 for e in slices), f"a slice of negative length on {name}")
-    writer = next(tid for tid, name in names.items() if name == "Writer")
-    check(any(e["ph"] == "X" and e["tid"] == writer and e["name"].startswith("writing fill ")
-              for e in events), "no fill on the writer's track")
-    starts = {e["id"] for e in events if e["ph"] == "s"}
-    finishes = {e["id"] for e in events if e["ph"] == "f"}
-    check(starts and starts == finishes, "let-in arrows without both ends")
+    slices = [e for e in events if e["ph"] == "X"]
+    check({e["tid"] for e in slices} == set(names), "slices off the named tracks")
+    check(all(e["dur"] >= 0 for e in slices), "a slice of negative length")
+    check({e["name"] for e in slices} <= SLICE_NAMES,
+          f"names beyond the fixed set: {sorted({e['name'] for e in slices} - SLICE_NAMES)}")
+    writes = [e for e in slices if e["name"] == "writing"]
+    check(writes and all(set(e["args"]) == {"fill"} for e in writes), "fills without their number")
+    check(all(e["args"] == {"torn": False} for e in slices if e["name"] == "reading"),
+          "a reading without its torn flag, or torn under the program's lock")
+    # Each arrow: one slice that left, ending where each slice it let in
+    # ("let in", on another track) begins.
+    outs = {}
+    for e in slices:
+        if e.get("flow_out"):
+            check(e["bind_id"] not in outs, f"two slices start arrow {e['bind_id']}")
+            outs[e["bind_id"]] = e
+    ins = [e for e in slices if e.get("flow_in")]
+    check(outs and ins, "no let-in arrows")
+    for e in ins:
+        start = outs.get(e["bind_id"])
+        check(start is not None, f"arrow {e['bind_id']} has no start")
+        if start is None:
+            continue
+        check(e["name"] == "let in" and start["name"] in ("reading", "writing", "steps lost")
+              and start["tid"] != e["tid"], f"arrow {start} -> {e}")
+        check(abs(start["ts"] + start["dur"] - e["ts"]) < 0.002,
+              f"arrow {e['bind_id']} does not begin where the leaving slice ends")
+    check(not any(e["ph"] in "sf" for e in events), "flow events besides the slices' own")
 
 
 def refusals():
