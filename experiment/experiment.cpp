@@ -29,6 +29,10 @@ constexpr std::chrono::microseconds kDrainEvery = 10ms;
 }  // namespace
 
 int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::ostream& AErr) {
+  if (const std::string refusal = SettingsRefusal(AOptions.Settings); !refusal.empty()) {
+    AErr << "rwdemo: error: " << refusal << '\n';
+    return 2;
+  }
   if (AOptions.TracePath) {
     if (const std::string why = TryTraceFile(*AOptions.TracePath); !why.empty()) {
       AErr << "rwdemo: error: --trace=" << *AOptions.TracePath << ": cannot write: " << why << '\n';

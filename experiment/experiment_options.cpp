@@ -9,4 +9,10 @@ std::string DescribeRun(const TExperimentOptions& AOptions) {
          Decimals(AOptions.Duration.count(), 1'000'000) + " s";
 }
 
+std::string SettingsRefusal(const TLabSettings& ASettings) {
+  const std::string_view why = LockUnavailable(ASettings.Lock);
+  return why.empty() ? std::string()
+                     : "--lock=" + std::string(LockName(ASettings.Lock)) + ": " + std::string(why);
+}
+
 }  // namespace rwdemo
