@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """rwdemo --experiment as a script would use it: the figures as JSON, the
-table, the trace file, and the one-line refusals. No display is needed.
+table, the trace file, and the one-line refusals, the lab's among them. No
+display is needed.
 
     experiment_cli_test.py RWDEMO
 """
@@ -16,9 +17,12 @@ ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISP
 failures = []
 
 
+def run_plain(*args):
+    return subprocess.run([BINARY, *args], env=ENV, capture_output=True, text=True, timeout=120)
+
+
 def run(*args):
-    return subprocess.run([BINARY, "--experiment", *args], env=ENV, capture_output=True,
-                          text=True, timeout=120)
+    return run_plain("--experiment", *args)
 
 
 def check(condition, what):
@@ -28,7 +32,8 @@ def check(condition, what):
 
 
 def figures_as_json():
-    result = run("--seconds=0.3", "--readers=3", "--pause-ms=1", "--fill-every-ms=20", "--json")
+    result = run("--seconds=0.3", "--readers=3", "--writers=2", "--pause-ms=1",
+                 "--fill-every-ms=20", "--json")
     check(result.returncode == 0, f"--json: status {result.returncode}, stderr {result.stderr!r}")
     check(result.stderr == "", f"--json: stderr {result.stderr!r}")
     figures = json.loads(result.stdout)
@@ -36,7 +41,7 @@ def figures_as_json():
                            "writer_wait_ms", "reader_wait_ms", "reader_wait_max_ms", "fills",
                            "torn_passes", "dropped_events"},
           f"--json keys: {sorted(figures)}")
-    check(figures["settings"] == {"lock": "writer-first", "readers": 3, "writers": 1,
+    check(figures["settings"] == {"lock": "writer-first", "readers": 3, "writers": 2,
                                   "pause_ms": 1, "hold_ms": 0, "fill_every_ms": 20,
                                   "seconds": 0.3},
           f"settings: {figures['settings']}")
@@ -73,20 +78,20 @@ SLICE_NAMES = {"waiting", "let in", "reading", "writing", "pausing", "held by th
 def trace_file():
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "trace.json")
-        result = run("--seconds=0.3", "--readers=3", "--pause-ms=0", "--hold-ms=1",
+        result = run("--seconds=0.3", "--readers=3", "--writers=2", "--pause-ms=0", "--hold-ms=1",
                      "--fill-every-ms=20", f"--trace={path}")
         check(result.returncode == 0, f"trace: status {result.returncode} {result.stderr!r}")
         with open(path, encoding="utf-8") as file:
             events = json.load(file)["traceEvents"]
     process = next(e for e in events if e.get("name") == "process_name")
     check(process["args"] == {
-        "name": "rwdemo lab: writer-first, 3 readers, 1 writer, pause 0 ms, hold 1 ms, "
+        "name": "rwdemo lab: writer-first, 3 readers, 2 writers, pause 0 ms, hold 1 ms, "
                 "fill every 20 ms",
-        "lock": "writer-first", "readers": 3, "writers": 1, "pause_ms": 0, "hold_ms": 1,
+        "lock": "writer-first", "readers": 3, "writers": 2, "pause_ms": 0, "hold_ms": 1,
         "fill_every_ms": 20}, f"process: {process}")
     # A track only for the workers that ran.
     names = {e["tid"]: e["args"]["name"] for e in events if e.get("name") == "thread_name"}
-    check(sorted(names.values()) == ["Reader#0", "Reader#1", "Reader#2", "Writer"],
+    check(sorted(names.values()) == ["Reader#0", "Reader#1", "Reader#2", "Writer", "Writer#1"],
           f"tracks: {sorted(names.values())}")
     slices = [e for e in events if e["ph"] == "X"]
     check({e["tid"] for e in slices} == set(names), "slices off the named tracks")
@@ -119,16 +124,22 @@ def trace_file():
 
 
 def refusals():
-    # argument, status, what the one line on stderr must contain
+    # arguments, status, what the one line on stderr must contain
     for args, status, text in [
-        (["--readers=11"], 2, "--readers: 11 is not a whole number from 1 to 10"),
-        (["--lock=fair", "--json"], 2, "--lock: fair not in {writer-first,reader-first,strict-writer-first,none}"),
-        (["--colour=red"], 2, "--colour=red: unknown option"),
-        (["--seconds=0.1", "--lab"], 2, "--lab: unknown option"),
-        (["--seconds=0.1", "--trace=/nonexistent/dir/trace.json"], 1,
+        (["--experiment", "--readers=11"], 2, "--readers: 11 is not a whole number from 1 to 10"),
+        (["--experiment", "--lock=fair", "--json"], 2,
+         "--lock: fair not in {writer-first,reader-first,strict-writer-first,none}"),
+        (["--experiment", "--colour=red"], 2, "--colour=red: unknown option"),
+        (["--experiment", "--seconds=0.1", "--lab"], 2, "--lab: not with --experiment"),
+        (["--experiment", "--seconds=0.1", "--trace=/nonexistent/dir/trace.json"], 1,
+         "--trace=/nonexistent/dir/trace.json: cannot write"),
+        # The lab's, refused before any display is needed.
+        (["--lab", "--json"], 2, "--json: only with --experiment"),
+        (["--writers=2"], 2, "--writers: only with --lab or --experiment"),
+        (["--lab", "--trace=/nonexistent/dir/trace.json"], 1,
          "--trace=/nonexistent/dir/trace.json: cannot write"),
     ]:
-        result = run(*args)
+        result = run_plain(*args)
         check(result.returncode == status, f"{args}: status {result.returncode}, not {status}")
         check(result.stdout == "", f"{args}: stdout {result.stdout!r}")
         lines = result.stderr.splitlines()
