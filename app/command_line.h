@@ -2,18 +2,23 @@
 // is set up. It chooses one mode and hands it typed, checked settings:
 //
 //   rwdemo                              the window
-//   rwdemo --lab                        the window with the lab beside it
-//   rwdemo --experiment [OPTIONS]       the lab without a window (its options
-//                                       come after it)
+//   rwdemo --lab [LAB OPTIONS]          the window with the lab beside it
+//   rwdemo --experiment [LAB OPTIONS] [--seconds=S] [--json]
+//                                       the lab without a window
 //   rwdemo --help | --version           answered on stdout, no display needed
 //
-// Each option is declared once, its range made from the constants of the
-// mode's settings, so the help, the refusal and the lab's controls say the
-// same. Of the same option, the last one given counts. The window modes
+// The lab's options (--lock, --readers, --writers, --pause-ms, --hold-ms,
+// --fill-every-ms, --trace) go with either lab mode, --seconds and --json
+// with the experiment alone; options and mode in any order. Each option is
+// declared once, its range made from the constants of the lab's settings,
+// so the help, the refusal and the lab's controls say the same. Of the same
+// option, the last one given counts. An option of ours without its mode,
+// with the other mode, or with a bad value is refused. The window modes
 // ignore arguments they do not know, the toolkit's own options among them;
 // the experiment refuses them.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -24,8 +29,12 @@ namespace rwdemo {
 
 // The window alone.
 struct TWindowMode {};
-// The window with the lab beside it.
-struct TLabMode {};
+// The window with the lab beside it: the lab made with Settings; with a
+// TracePath, its recording written there when the program ends.
+struct TLabMode {
+  TLabSettings Settings;
+  std::optional<std::string> TracePath;
+};
 // A mode and its settings: the experiment's are its options.
 using TMode = std::variant<TWindowMode, TLabMode, TExperimentOptions>;
 

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 #include <algorithm>
+#include <exception>
 
 namespace rwdemo {
 
@@ -11,10 +12,20 @@ constexpr int kGap = 12;
 
 }  // namespace
 
-TForm1WithLab::TForm1WithLab(const TWorkerFactory& AFactory, TLab& ALab)
-    : TForm1(AFactory), FLab(ALab), FLabWindow(ALab, this) {}
+TForm1WithLab::TForm1WithLab(const TWorkerFactory& AFactory, TLab& ALab, TTraceAtEnd* ATraceAtEnd)
+    : TForm1(AFactory), FLab(ALab), FTraceAtEnd(ATraceAtEnd), FLabWindow(ALab, this) {}
 
-TForm1WithLab::~TForm1WithLab() { FLab.Quiesce(); }
+TForm1WithLab::~TForm1WithLab() {
+  if (FTraceAtEnd != nullptr) {
+    try {
+      FTraceAtEnd->Error = FLabWindow.WriteTrace(FTraceAtEnd->Path);
+    } catch (const std::exception& error) {
+      // No memory left to draw the stretches out: said, not thrown from here.
+      FTraceAtEnd->Error = "cannot write " + FTraceAtEnd->Path.string() + ": " + error.what();
+    }
+  }
+  FLab.Quiesce();
+}
 
 void TForm1WithLab::showEvent(QShowEvent* AEvent) {
   TForm1::showEvent(AEvent);

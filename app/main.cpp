@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -18,6 +19,7 @@
 #include "app/toolkit.h"
 #include "experiment/experiment.h"
 #include "experiment/lab.h"
+#include "experiment/trace_file.h"
 #include "platform/random.h"
 #include "workers/worker_factory.h"
 
@@ -60,17 +62,40 @@ int main(int argc, char* argv[]) try {
   if (const auto* experiment = std::get_if<rwdemo::TExperimentOptions>(&mode)) {
     return rwdemo::RunExperiment(*experiment, std::cout, std::cerr);
   }
+  // The lab's settings and trace file are checked as the experiment's are,
+  // before any window: no session is wasted on a trace that cannot be kept.
+  std::optional<rwdemo::TTraceAtEnd> traceAtEnd;
+  if (const auto* labMode = std::get_if<rwdemo::TLabMode>(&mode)) {
+    if (const std::string refusal = rwdemo::SettingsRefusal(labMode->Settings); !refusal.empty()) {
+      std::fprintf(stderr, "rwdemo: error: %s\n", refusal.c_str());
+      return 2;
+    }
+    if (labMode->TracePath) {
+      if (const std::string why = rwdemo::TryTraceFile(*labMode->TracePath); !why.empty()) {
+        std::fprintf(stderr, "rwdemo: error: --trace=%s: cannot write: %s\n",
+                     labMode->TracePath->c_str(), why.c_str());
+        return EXIT_FAILURE;
+      }
+      traceAtEnd.emplace(rwdemo::TTraceAtEnd{*labMode->TracePath, {}});
+    }
+  }
   // From here to the end a close signal ends the program.
   rwdemo::TSignalCloser closer;
   // Seeded once, before any worker draws.
   rwdemo::Randomize();
   rwdemo::TToolkit toolkit(closer, argv[0]);
-  if (std::holds_alternative<rwdemo::TLabMode>(mode)) {
+  if (const auto* labMode = std::get_if<rwdemo::TLabMode>(&mode)) {
     // The lab and its workers' factory outlive both windows and the workers.
-    rwdemo::TLab lab;
+    rwdemo::TLab lab(labMode->Settings);
     const rwdemo::TWorkerFactory factory(lab, rwdemo::kMaxWriters);
-    closer.RunWindow(toolkit.Application(),
-                     [&] { return std::make_unique<rwdemo::TForm1WithLab>(factory, lab); });
+    closer.RunWindow(toolkit.Application(), [&] {
+      return std::make_unique<rwdemo::TForm1WithLab>(factory, lab,
+                                                     traceAtEnd ? &*traceAtEnd : nullptr);
+    });
+    if (traceAtEnd && !traceAtEnd->Error.empty()) {
+      std::fprintf(stderr, "rwdemo: error: %s\n", traceAtEnd->Error.c_str());
+      return EXIT_FAILURE;
+    }
     return EXIT_SUCCESS;
   }
   closer.RunWindow(toolkit.Application(), [] { return std::make_unique<rwdemo::TForm1>(); });

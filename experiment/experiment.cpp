@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <string>
 #include <system_error>
 
 #include "experiment/lab.h"
@@ -29,15 +29,13 @@ constexpr std::chrono::microseconds kDrainEvery = 10ms;
 }  // namespace
 
 int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::ostream& AErr) {
+  if (const std::string refusal = SettingsRefusal(AOptions.Settings); !refusal.empty()) {
+    AErr << "rwdemo: error: " << refusal << '\n';
+    return 2;
+  }
   if (AOptions.TracePath) {
-    // Tried first, so a run is not wasted on a file that cannot be written;
-    // opened for appending, so an earlier trace there is kept until the run
-    // has a new one to put in its place.
-    const std::ofstream probe(*AOptions.TracePath, std::ios::out | std::ios::app);
-    if (!probe) {
-      AErr << "rwdemo: error: --trace=" << *AOptions.TracePath
-           << ": cannot write: " << std::error_code(errno, std::generic_category()).message()
-           << '\n';
+    if (const std::string why = TryTraceFile(*AOptions.TracePath); !why.empty()) {
+      AErr << "rwdemo: error: --trace=" << *AOptions.TracePath << ": cannot write: " << why << '\n';
       return 1;
     }
   }
@@ -78,12 +76,13 @@ int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::o
   }
 
   if (AOptions.Json) {
-    AOut << FormatFiguresJson(figures);
+    AOut << FormatFiguresJson(AOptions, figures);
   } else {
     AOut << DescribeRun(AOptions) << '\n' << FormatFiguresTable(figures);
   }
   if (AOptions.TracePath) {
-    if (const std::string error = SaveTrace(*AOptions.TracePath, recorder.Timeline(), start, end);
+    if (const std::string error =
+            SaveTrace(*AOptions.TracePath, recorder.Timeline(), AOptions.Settings, start, end);
         !error.empty()) {
       AErr << "rwdemo: error: " << error << '\n';
       return 1;

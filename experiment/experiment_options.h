@@ -24,7 +24,13 @@ struct TExperimentOptions {
 inline constexpr std::chrono::milliseconds kMinExperimentDuration{1};
 inline constexpr std::chrono::seconds kMaxExperimentDuration{3600};
 
-// One line on the run's load, for the table's head.
+// One line on the run's load, for the table's head: "lock writer-first, 10
+// readers, 1 writer, pause 10 ms, hold 0 ms, fill every 100 ms, 3 s".
 [[nodiscard]] std::string DescribeRun(const TExperimentOptions& AOptions);
+
+// Why ASettings cannot run on this system, as the command line says it
+// ("--lock=strict-writer-first: ..."), or empty when they can
+// (LockUnavailable).
+[[nodiscard]] std::string SettingsRefusal(const TLabSettings& ASettings);
 
 }  // namespace rwdemo

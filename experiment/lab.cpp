@@ -22,12 +22,6 @@ using namespace std::chrono_literals;
 // How long an idle worker sleeps before it looks at the settings again.
 constexpr std::chrono::milliseconds kIdlePoll{10};
 
-void RaiseTo(std::atomic<std::int64_t>& AMax, std::int64_t AValue) noexcept {
-  std::int64_t seen = AMax.load(std::memory_order_relaxed);
-  while (AValue > seen && !AMax.compare_exchange_weak(seen, AValue, std::memory_order_relaxed)) {
-  }
-}
-
 void RefuseUnavailable(TLockChoice ALock) {
   if (const std::string_view why = LockUnavailable(ALock); !why.empty()) {
     throw std::invalid_argument(std::string(LockName(ALock)) + ": " + std::string(why));
@@ -140,10 +134,6 @@ std::int64_t TLab::OpenAskTime(std::int32_t ALane) const noexcept {
   return Lane(ALane).AskTime.load(std::memory_order_relaxed);
 }
 
-std::int64_t TLab::TakeLongestReaderWait() noexcept {
-  return FLongestReaderWait.exchange(0, std::memory_order_relaxed);
-}
-
 void TLab::Record(std::int32_t ALane, TTraceEvent AEvent) noexcept {
   TLane& lane = Lane(ALane);
   AEvent.Lane = static_cast<std::uint8_t>(ALane);
@@ -184,13 +174,17 @@ void TLab::LetIn(std::int32_t ALane, std::uint32_t AFill) noexcept {
   TLane& lane = Lane(ALane);
   const std::int64_t asked = lane.AskTime.exchange(-1, std::memory_order_relaxed);
   Record(ALane, TTraceEvent{.Time = now, .Fill = AFill, .Step = TTraceStep::In});
+  // The fill and its writer's wait are counted together, so that the
+  // figures count the same fills in both.
   if (IsWriterLane(ALane)) {
     FWritersWaiting.fetch_sub(1, std::memory_order_relaxed);
     FWritersInside.fetch_add(1, std::memory_order_relaxed);
+    FFills.fetch_add(1, std::memory_order_relaxed);
+    FWriterWaits.Add(now - asked);
   } else {
     FReadersWaiting.fetch_sub(1, std::memory_order_relaxed);
     FReadersInside.fetch_add(1, std::memory_order_relaxed);
-    RaiseTo(FLongestReaderWait, now - asked);
+    FReaderWaits.Add(now - asked);
   }
 }
 
@@ -294,7 +288,6 @@ void TLab::WriterPass(std::int32_t AIndex, TSharedData& AStore) {
     LetIn(lane, number);
     TStampedAccess stamped(AAccess, *FStamps, Hold(), AAccess.GetCount() / 2, number);
     FillPass(stamped);
-    FFills.fetch_add(1, std::memory_order_relaxed);
     FWritersInside.fetch_sub(1, std::memory_order_relaxed);
     Record(lane, TTraceStep::Out, number);
   };

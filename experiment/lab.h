@@ -11,8 +11,8 @@
 // The pass never waits on it and never allocates: a full ring drops the step
 // and counts it, and the worker's next step says that steps were lost before
 // it. One consumer thread drains the rings (Drain). Counts that the figures
-// need (passes, fills, torn passes, the longest wait) are kept in atomics as
-// well, so a dropped step never changes a figure.
+// need (passes, fills, torn passes, and every wait in a histogram) are kept
+// in atomics as well, so a dropped step never changes a figure.
 //
 // A program that runs without the lab records nothing and pays nothing.
 #pragma once
@@ -27,6 +27,7 @@
 #include "experiment/lab_settings.h"
 #include "experiment/stamped_access.h"
 #include "experiment/trace_event.h"
+#include "experiment/wait_histogram.h"
 #include "platform/library_rwlock.h"
 #include "platform/mrew_synchronizer.h"
 #include "platform/spsc_ring.h"
@@ -49,6 +50,7 @@ struct TLockSnapshot {
 // Totals since the lab began; each only grows.
 struct TLabTotals {
   std::uint64_t ReaderPasses = 0;
+  // Counted as each writer is let in to fill, as its wait ends.
   std::uint64_t Fills = 0;
   std::uint64_t TornPasses = 0;
   std::uint64_t DroppedEvents = 0;
@@ -91,8 +93,10 @@ class TLab final : public TWorkerCycle {
   [[nodiscard]] TLockSnapshot Snapshot() const noexcept;
   // When the worker on ALane asked for the lock it now waits for, or -1.
   [[nodiscard]] std::int64_t OpenAskTime(std::int32_t ALane) const noexcept;
-  // The longest a reader waited to be let in since the last call; takes it.
-  [[nodiscard]] std::int64_t TakeLongestReaderWait() noexcept;
+  // Every wait for the lock that has ended, readers' and writers' apart. A
+  // wait's ask is no longer open (OpenAskTime) once it is counted here.
+  [[nodiscard]] TWaitHistogram& ReaderWaits() noexcept { return FReaderWaits; }
+  [[nodiscard]] TWaitHistogram& WriterWaits() noexcept { return FWriterWaits; }
 
   // TWorkerCycle.
   bool ReaderIdle(std::int32_t AIndex) override;
@@ -120,7 +124,7 @@ class TLab final : public TWorkerCycle {
   // Through the gate: Held first when a change of lock held the worker
   // there, then Ask, with the waiting counts kept.
   void Asking(std::int32_t ALane, const TAtGate& AAtGate) noexcept;
-  // In, with the waiting counts and the longest wait kept.
+  // In, with the waiting counts kept and the wait counted.
   void LetIn(std::int32_t ALane, std::uint32_t AFill = 0) noexcept;
   // When writer AIndex is next due to fill on the clock, in ns.
   [[nodiscard]] std::int64_t NextFillDue(std::int32_t AIndex, std::int64_t AEveryNs) const noexcept;
@@ -152,7 +156,8 @@ class TLab final : public TWorkerCycle {
   std::atomic<std::int32_t> FReadersWaiting{0};
   std::atomic<std::int32_t> FWritersWaiting{0};
   std::atomic<std::int32_t> FWritersInside{0};
-  std::atomic<std::int64_t> FLongestReaderWait{0};
+  TWaitHistogram FReaderWaits;
+  TWaitHistogram FWriterWaits;
   std::atomic<std::uint64_t> FReaderPasses{0};
   std::atomic<std::uint64_t> FTornPasses{0};
   std::atomic<std::uint64_t> FFills{0};

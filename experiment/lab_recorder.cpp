@@ -1,7 +1,6 @@
 #include "experiment/lab_recorder.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace rwdemo {
 
@@ -9,11 +8,8 @@ namespace {
 
 constexpr double kNanosecondsPerMs = 1e6;
 
-// The nearest-rank percentile of ASorted, which is not empty.
-std::int64_t Percentile(const std::vector<std::int64_t>& ASorted, double APercent) {
-  const auto rank =
-      static_cast<std::size_t>(std::ceil(APercent / 100.0 * static_cast<double>(ASorted.size())));
-  return ASorted[std::clamp<std::size_t>(rank, 1, ASorted.size()) - 1];
+double Ms(std::int64_t ANanoseconds) {
+  return static_cast<double>(ANanoseconds) / kNanosecondsPerMs;
 }
 
 }  // namespace
@@ -26,30 +22,45 @@ TLabRecorder::TLabRecorder(TLab& ALab, TRetention ARetention, std::size_t ACapac
 void TLabRecorder::Update() {
   FDrained.clear();
   FLab.Drain(FDrained);
-  for (const TTraceEvent& event : FDrained) {
-    if (!IsWriterLane(event.Lane)) {
-      continue;
-    }
-    std::int64_t& asked = FWriterAsked[static_cast<std::size_t>(event.Lane - kFirstWriterLane)];
-    if (event.Step == TTraceStep::Ask) {
-      asked = event.Time;
-    } else if (event.Step == TTraceStep::In && asked >= 0) {
-      if (asked >= FStart) {
-        FWriterWaits.push_back(event.Time - asked);
-      }
-      asked = -1;
-    }
-  }
   FTimeline.Add(FDrained);
-  FLongestReaderWait = std::max(FLongestReaderWait, FLab.TakeLongestReaderWait());
+  FReaderWaits->Longest = std::max(FReaderWaits->Longest, FLab.ReaderWaits().TakeLongest());
+  FWriterWaits->Longest = std::max(FWriterWaits->Longest, FLab.WriterWaits().TakeLongest());
 }
 
 void TLabRecorder::Restart() {
   FBaseline = FLab.Totals();
   FStart = FLab.Now();
-  FWriterWaits.clear();
-  FLongestReaderWait = 0;
-  (void)FLab.TakeLongestReaderWait();
+  for (const auto& [waits, since] : {std::pair{&FLab.ReaderWaits(), FReaderWaits.get()},
+                                     std::pair{&FLab.WriterWaits(), FWriterWaits.get()}}) {
+    (void)waits->TakeLongest();
+    since->Before = waits->Counts();
+    since->Longest = 0;
+  }
+}
+
+TLabRecorder::TWaitSummary TLabRecorder::Summarize(TWaitHistogram& AWaits, TWaitsSince& ASince,
+                                                   std::int32_t AFirstLane, std::int32_t AEndLane,
+                                                   std::int64_t ANow) const {
+  // The ended waits first, then their longest, then the open ones: the lab
+  // raises the longest and clears a wait's ask before it counts the wait,
+  // so none counted is missing from the longest or also seen open.
+  TWaitCounts waits = AWaits.Counts().Since(ASince.Before);
+  ASince.Longest = std::max(ASince.Longest, AWaits.TakeLongest());
+  TWaitSummary summary;
+  summary.Ended = waits.Total();
+  std::int64_t longest = ASince.Longest;
+  for (std::int32_t lane = AFirstLane; lane < AEndLane; ++lane) {
+    if (const std::int64_t asked = FLab.OpenAskTime(lane); asked >= 0) {
+      waits.Add(ANow - asked);
+      longest = std::max(longest, ANow - asked);
+      ++summary.Open;
+    }
+  }
+  if (summary.Ended + summary.Open > 0) {
+    summary.Figures = TWaitFigures{Ms(std::min(waits.Percentile(50), longest)),
+                                   Ms(std::min(waits.Percentile(99), longest)), Ms(longest)};
+  }
+  return summary;
 }
 
 TLabFigures TLabRecorder::Figures() const {
@@ -61,30 +72,21 @@ TLabFigures TLabRecorder::Figures() const {
     figures.ReaderPassesPerSecond =
         static_cast<double>(totals.ReaderPasses - FBaseline.ReaderPasses) / figures.Seconds;
   }
-  figures.Fills = totals.Fills - FBaseline.Fills;
   figures.TornPasses = totals.TornPasses - FBaseline.TornPasses;
   figures.DroppedEvents = totals.DroppedEvents - FBaseline.DroppedEvents + FTimeline.Refused();
 
-  std::vector<std::int64_t> waits = FWriterWaits;
-  for (std::int32_t lane = kFirstWriterLane; lane < kLaneCount; ++lane) {
-    if (const std::int64_t asked = FLab.OpenAskTime(lane); asked >= 0) {
-      waits.push_back(now - std::max(asked, FStart));
-    }
-  }
-  if (!waits.empty()) {
-    std::ranges::sort(waits);
-    figures.WriterWait =
-        TWaitFigures{static_cast<double>(Percentile(waits, 50)) / kNanosecondsPerMs,
-                     static_cast<double>(Percentile(waits, 99)) / kNanosecondsPerMs,
-                     static_cast<double>(waits.back()) / kNanosecondsPerMs};
-  }
-  std::int64_t longestReaderWait = FLongestReaderWait;
-  for (std::int32_t lane = 0; lane < kFirstWriterLane; ++lane) {
-    if (const std::int64_t asked = FLab.OpenAskTime(lane); asked >= 0) {
-      longestReaderWait = std::max(longestReaderWait, now - std::max(asked, FStart));
-    }
-  }
-  figures.ReaderWaitMaxMs = static_cast<double>(longestReaderWait) / kNanosecondsPerMs;
+  const TWaitSummary writers =
+      Summarize(FLab.WriterWaits(), *FWriterWaits, kFirstWriterLane, kLaneCount, now);
+  // A fill is counted as its writer's wait ends: the same fills.
+  figures.Fills = writers.Ended;
+  figures.WriterWaits = writers.Ended + writers.Open;
+  figures.WriterWaitsOpen = writers.Open;
+  figures.WriterWait = writers.Figures;
+
+  const TWaitSummary readers =
+      Summarize(FLab.ReaderWaits(), *FReaderWaits, 0, kFirstWriterLane, now);
+  figures.ReaderWait = readers.Figures;
+  figures.ReaderWaitMaxMs = readers.Figures ? readers.Figures->MaxMs : 0;
   return figures;
 }
 

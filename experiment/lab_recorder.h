@@ -1,19 +1,22 @@
 // TLabRecorder: the consumer of a lab's recording. It drains the lab's rings
 // into a timeline and keeps the figures a run is judged by.
 //
-// Figures count from the last Restart (or the recorder's making). A wait
-// still open counts at its length so far: a writer starved for the whole
-// run shows as one long wait, not as none.
+// Figures count from the last Restart (or the recorder's making), from the
+// lab's counts alone, never from the steps: a step dropped from a full ring
+// changes no figure. A wait counts when it ends after Restart, at its whole
+// length; one still open counts at its length so far: a writer starved for
+// the whole run shows as one long wait, not as none.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "experiment/lab.h"
 #include "experiment/lab_figures.h"
 #include "experiment/timeline.h"
+#include "experiment/wait_histogram.h"
 
 namespace rwdemo {
 
@@ -26,21 +29,40 @@ class TLabRecorder {
   void Update();
   // Figures count from now.
   void Restart();
+  // The same thread as Update.
   [[nodiscard]] TLabFigures Figures() const;
 
   [[nodiscard]] const TTimeline& Timeline() const noexcept { return FTimeline; }
 
  private:
+  // One kind of worker's waits: the lab's counts at Restart, and the longest
+  // wait since, taken from the lab as it goes.
+  struct TWaitsSince {
+    TWaitCounts Before;
+    std::int64_t Longest = 0;
+  };
+  struct TWaitSummary {
+    // Waits ended since Restart, and those still open.
+    std::uint64_t Ended = 0;
+    std::uint64_t Open = 0;
+    // None without a wait.
+    std::optional<TWaitFigures> Figures;
+  };
+  // AWaits' waits since ASince's Restart, and those still open at ANow on
+  // lanes AFirstLane up to AEndLane.
+  [[nodiscard]] TWaitSummary Summarize(TWaitHistogram& AWaits, TWaitsSince& ASince,
+                                       std::int32_t AFirstLane, std::int32_t AEndLane,
+                                       std::int64_t ANow) const;
+
   TLab& FLab;
   TTimeline FTimeline;
   std::vector<TTraceEvent> FDrained;
   TLabTotals FBaseline;
   std::int64_t FStart = 0;
-  // The writer's finished waits since Restart, in nanoseconds.
-  std::vector<std::int64_t> FWriterWaits;
-  // When each writer asked for the lock it waits for, from its steps; -1: not waiting.
-  std::array<std::int64_t, kMaxWriters> FWriterAsked{-1, -1, -1};
-  std::int64_t FLongestReaderWait = 0;
+  // Held apart: some 30 KB each. Their longest waits are taken from the lab
+  // by Figures too, so they change under a const call.
+  const std::unique_ptr<TWaitsSince> FReaderWaits = std::make_unique<TWaitsSince>();
+  const std::unique_ptr<TWaitsSince> FWriterWaits = std::make_unique<TWaitsSince>();
 };
 
 }  // namespace rwdemo

@@ -19,14 +19,14 @@ std::string Failure(const char* AWhat, const std::filesystem::path& APath, int A
 }  // namespace
 
 std::string SaveTrace(const std::filesystem::path& APath, const TTimeline& ATimeline,
-                      std::int64_t AFrom, std::int64_t ATo) {
+                      const TLabSettings& ASettings, std::int64_t AFrom, std::int64_t ATo) {
   errno = 0;
   std::ofstream out(APath, std::ios::binary | std::ios::trunc);
   if (!out) {
     return Failure("open", APath, errno);
   }
   errno = 0;
-  WriteTraceJson(out, ATimeline, AFrom, ATo);
+  WriteTraceJson(out, ATimeline, ASettings, AFrom, ATo);
   out.flush();
   const int writeError = errno;
   const bool written = static_cast<bool>(out);
@@ -39,6 +39,14 @@ std::string SaveTrace(const std::filesystem::path& APath, const TTimeline& ATime
     std::filesystem::remove(APath, ignored);
   }
   return Failure("write", APath, writeError);
+}
+
+std::string TryTraceFile(const std::filesystem::path& APath) {
+  errno = 0;
+  if (const std::ofstream probe(APath, std::ios::out | std::ios::app); probe) {
+    return {};
+  }
+  return errno != 0 ? std::generic_category().message(errno) : "unknown error";
 }
 
 std::int64_t OldestStep(const TTimeline& ATimeline) {

@@ -67,12 +67,14 @@ void TLabWindow::ApplyControls() {
   Figures.Show(FRecorder.Figures());
 }
 
-bool TLabWindow::SaveTraceTo(const QString& APath) {
+std::string TLabWindow::WriteTrace(const std::filesystem::path& APath) {
   FRecorder.Update();
   const TTimeline& timeline = FRecorder.Timeline();
-  const std::string error =
-      SaveTrace(APath.toStdString(), timeline, OldestStep(timeline), FLab.Now());
-  if (!error.empty()) {
+  return SaveTrace(APath, timeline, FLab.Settings(), OldestStep(timeline), FLab.Now());
+}
+
+bool TLabWindow::SaveTraceTo(const QString& APath) {
+  if (const std::string error = WriteTrace(APath.toStdString()); !error.empty()) {
     QMessageBox::critical(this, "Save trace",
                           "The trace was not saved: " + QString::fromStdString(error) + ".");
     return false;

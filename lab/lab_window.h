@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
@@ -53,6 +55,9 @@ class TLabWindow final : public QWidget {
   // Saves what the lanes hold to APath; a failure is shown in a message box.
   // Whether it was saved.
   bool SaveTraceTo(const QString& APath);
+  // Writes what the lanes hold to APath, with the lab's settings; returns
+  // an empty string, or what went wrong (SaveTrace). Shows nothing.
+  [[nodiscard]] std::string WriteTrace(const std::filesystem::path& APath);
 
   TLabControls Controls;
   TLanesView Lanes;

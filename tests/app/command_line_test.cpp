@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "experiment/settings_text.h"
+
 namespace rwdemo {
 namespace {
 
@@ -64,8 +66,37 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineModeTest,
                                          TModeRow{{"-reverse", "somefile", "--colour=red"}, 0},
                                          TModeRow{{"--lab"}, 1},
                                          TModeRow{{"-platform", "xcb", "--lab", "-reverse"}, 1},
-                                         TModeRow{{"--lab", "--readers=3", "--experiment"}, 1},
-                                         TModeRow{{"--experiment"}, 2}));
+                                         TModeRow{{"--readers=3", "--colour=red", "--lab"}, 1},
+                                         TModeRow{{"--experiment"}, 2},
+                                         TModeRow{{"--json", "--readers=3", "--experiment"}, 2}));
+
+// The lab's options before, after and around --lab, the toolkit's among
+// them: each presets the lab, the trace path too.
+TEST(CommandLineTest, TheLabTakesItsOptionsInAnyOrder) {
+  TLabSettings expected;
+  expected.Lock = TLockChoice::None;
+  expected.Writers = 3;
+  expected.Pause = 0us;
+  expected.Hold = 2ms;
+  for (const auto& arguments : {
+           std::vector<const char*>{"--lab", "--lock=none", "--writers=3", "--pause-ms=0",
+                                    "--hold-ms=2", "--trace=t.json"},
+           std::vector<const char*>{"--lock=none", "--writers=3", "--pause-ms=0", "--hold-ms=2",
+                                    "--trace=t.json", "--lab"},
+           std::vector<const char*>{"-style", "fusion", "--hold-ms", "2", "--lock=none", "--lab",
+                                    "--pause-ms=0", "--trace", "t.json", "--writers=3"},
+       }) {
+    const auto parsed = Parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<TMode>(parsed)) << std::get<TCommandLineAnswer>(parsed).Text;
+    const auto* lab = std::get_if<TLabMode>(&std::get<TMode>(parsed));
+    ASSERT_NE(lab, nullptr) << "mode " << std::get<TMode>(parsed).index();
+    EXPECT_EQ(lab->Settings, expected) << DescribeSettings(lab->Settings);
+    EXPECT_EQ(lab->TracePath, "t.json");
+  }
+  const auto plain = Parse({"--lab"});
+  EXPECT_EQ(std::get<TLabMode>(std::get<TMode>(plain)).Settings, TLabSettings{});
+  EXPECT_FALSE(std::get<TLabMode>(std::get<TMode>(plain)).TracePath);
+}
 
 TEST(CommandLineTest, TheExperimentRefusesTheToolkitsOptions) {
   const auto parsed = Parse({"-style", "fusion", "--experiment", "--json"});
@@ -86,8 +117,8 @@ TEST(CommandLineTest, TheHelpShowsEveryModeAndEachRange) {
     for (const char* line :
          {"Usage: rwdemo", "--lab", "--experiment", "--version",
           "--lock LOCK:{writer-first,reader-first,strict-writer-first,none}", "--readers N:1 to 10",
-          "--pause-ms X:0 to 1000", "--hold-ms X:0 to 50", "--fill-every-ms N:1 to 10000",
-          "--seconds S:0.001 to 3600", "--trace FILE", "--json"}) {
+          "--writers N:1 to 3", "--pause-ms X:0 to 1000", "--hold-ms X:0 to 50",
+          "--fill-every-ms N:1 to 10000", "--seconds S:0.001 to 3600", "--trace FILE", "--json"}) {
       EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
     }
   }
@@ -112,6 +143,7 @@ TEST(CommandLineTest, NoOptionsGiveTheExperimentsDefaults) {
   EXPECT_EQ(options.Settings, TLabSettings{});
   EXPECT_EQ(options.Settings.Lock, TLockChoice::WriterFirst);
   EXPECT_EQ(options.Settings.Readers, 10);
+  EXPECT_EQ(options.Settings.Writers, 1);
   EXPECT_EQ(options.Settings.Pause, 10ms);
   EXPECT_EQ(options.Settings.Hold, 0us);
   EXPECT_EQ(options.Settings.FillEvery, 100ms);
@@ -122,10 +154,11 @@ TEST(CommandLineTest, NoOptionsGiveTheExperimentsDefaults) {
 
 TEST(CommandLineTest, EveryOptionIsTakenAndTheLastOfANameWins) {
   const TExperimentOptions options = Experiment(
-      {"--lock=none", "--lock=reader-first", "--readers=1", "--pause-ms=0.25", "--hold-ms=50",
-       "--fill-every-ms=7", "--seconds=0.5", "--trace=t.json", "--json"});
+      {"--lock=none", "--lock=reader-first", "--readers=1", "--writers=2", "--pause-ms=0.25",
+       "--hold-ms=50", "--fill-every-ms=7", "--seconds=0.5", "--trace=t.json", "--json"});
   EXPECT_EQ(options.Settings.Lock, TLockChoice::ReaderFirst);
   EXPECT_EQ(options.Settings.Readers, 1);
+  EXPECT_EQ(options.Settings.Writers, 2);
   EXPECT_EQ(options.Settings.Pause, 250us);
   EXPECT_EQ(options.Settings.Hold, 50ms);
   EXPECT_EQ(options.Settings.FillEvery, 7ms);
@@ -133,22 +166,26 @@ TEST(CommandLineTest, EveryOptionIsTakenAndTheLastOfANameWins) {
   EXPECT_EQ(options.TracePath, "t.json");
   EXPECT_TRUE(options.Json);
   EXPECT_EQ(DescribeRun(options),
-            "lock reader-first, 1 reader, pause 0.25 ms, hold 50 ms, a fill every 7 ms, 0.5 s");
+            "lock reader-first, 1 reader, 2 writers, pause 0.25 ms, hold 50 ms, fill every 7 ms, "
+            "0.5 s");
 }
 
 // Each end of each range is taken, in decimals as written.
 TEST(CommandLineTest, EachLimitIsTaken) {
-  const TExperimentOptions least = Experiment(
-      {"--readers=1", "--pause-ms=0", "--hold-ms=0", "--fill-every-ms=1", "--seconds=0.001"});
+  const TExperimentOptions least =
+      Experiment({"--readers=1", "--writers=1", "--pause-ms=0", "--hold-ms=0", "--fill-every-ms=1",
+                  "--seconds=0.001"});
   EXPECT_EQ(least.Settings.Readers, 1);
+  EXPECT_EQ(least.Settings.Writers, 1);
   EXPECT_EQ(least.Settings.Pause, 0us);
   EXPECT_EQ(least.Settings.Hold, 0us);
   EXPECT_EQ(least.Settings.FillEvery, 1ms);
   EXPECT_EQ(least.Duration, 1ms);
   const TExperimentOptions most =
-      Experiment({"--readers=010", "--pause-ms=1000", "--hold-ms=50.000", "--fill-every-ms=10000",
-                  "--seconds=3600"});
+      Experiment({"--readers=010", "--writers=3", "--pause-ms=1000", "--hold-ms=50.000",
+                  "--fill-every-ms=10000", "--seconds=3600"});
   EXPECT_EQ(most.Settings.Readers, 10);
+  EXPECT_EQ(most.Settings.Writers, 3);
   EXPECT_EQ(most.Settings.Pause, 1s);
   EXPECT_EQ(most.Settings.Hold, 50ms);
   EXPECT_EQ(most.Settings.FillEvery, 10s);
@@ -183,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWrongArgument{"--readers=11", "--readers: 11 is not a whole number from 1 to 10"},
         TWrongArgument{"--readers=2.5", "--readers: 2.5 is not a whole number from 1 to 10"},
         TWrongArgument{"--readers=0x5", "--readers: 0x5 is not a whole number from 1 to 10"},
+        TWrongArgument{"--writers=0", "--writers: 0 is not a whole number from 1 to 3"},
+        TWrongArgument{"--writers=4", "--writers: 4 is not a whole number from 1 to 3"},
         TWrongArgument{"--readers=", "--readers: 1 required N:1 to 10 missing"},
         TWrongArgument{"--pause-ms=-1", "--pause-ms: -1 is not a number from 0 to 1000"},
         TWrongArgument{"--pause-ms=1e3", "--pause-ms: 1e3 is not a number from 0 to 1000"},
@@ -200,7 +239,45 @@ INSTANTIATE_TEST_SUITE_P(
             "--lock",
             "--lock: 1 required LOCK:{writer-first,reader-first,strict-writer-first,none} missing"},
         TWrongArgument{"readers=3", "readers=3: unknown option (see rwdemo --help)"},
-        TWrongArgument{"--lab", "--lab: unknown option (see rwdemo --help)"}));
+        TWrongArgument{"--lab", "--lab: not with --experiment (one mode at a time)"}));
+
+struct TOutOfPlace {
+  std::vector<const char*> Arguments;
+  // The line on stderr, after "rwdemo: error: ".
+  const char* Line;
+};
+
+void PrintTo(const TOutOfPlace& ARow, std::ostream* AOut) {
+  PrintTo(TModeRow{ARow.Arguments, 0}, AOut);
+}
+
+class CommandLineOutOfPlaceTest : public testing::TestWithParam<TOutOfPlace> {};
+
+// An option of ours without its mode, or with the other, is refused as a bad
+// value is: one line naming the first such, and status 2; the toolkit's
+// options are still let through.
+TEST_P(CommandLineOutOfPlaceTest, IsRefusedWithOneLineNamingIt) {
+  const auto parsed = Parse(GetParam().Arguments);
+  ASSERT_TRUE(std::holds_alternative<TCommandLineAnswer>(parsed));
+  const auto& answer = std::get<TCommandLineAnswer>(parsed);
+  EXPECT_EQ(answer.Status, 2);
+  EXPECT_EQ(answer.Text, std::string("rwdemo: error: ") + GetParam().Line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineOutOfPlaceTest,
+    testing::Values(TOutOfPlace{{"--lock=none"}, "--lock: only with --lab or --experiment"},
+                    TOutOfPlace{{"-style", "fusion", "--hold-ms=2", "--writers=2"},
+                                "--hold-ms: only with --lab or --experiment"},
+                    TOutOfPlace{{"--trace=t.json"}, "--trace: only with --lab or --experiment"},
+                    TOutOfPlace{{"--seconds=1"}, "--seconds: only with --experiment"},
+                    TOutOfPlace{{"--lab", "--lock=none", "--seconds=1", "--json"},
+                                "--seconds: only with --experiment"},
+                    TOutOfPlace{{"--json", "--lab"}, "--json: only with --experiment"},
+                    TOutOfPlace{{"--lab", "--readers=3", "--experiment"},
+                                "--experiment: not with --lab (one mode at a time)"},
+                    TOutOfPlace{{"--lab", "--writers=4"},
+                                "--writers: 4 is not a whole number from 1 to 3"}));
 
 }  // namespace
 }  // namespace rwdemo
