@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -181,8 +182,12 @@ TEST(LabLocksTest, ChangingTheLockUnderLoadMixesNoPasses) {
   // Each lock for two fills (or, where the reader-first lock starves the
   // writer, 200 reader passes), so that fills come while passes under the
   // last lock may still be inside.
+  // The locks this system has.
+  std::vector<TLockChoice> locks;
+  std::ranges::copy_if(kLockChoices, std::back_inserter(locks),
+                       [](TLockChoice ALock) { return LockUnavailable(ALock).empty(); });
   for (std::int32_t change = 0; change < 30; ++change) {
-    settings.Lock = kLockChoices[static_cast<std::size_t>(change) % kLockChoices.size()];
+    settings.Lock = locks[static_cast<std::size_t>(change) % locks.size()];
     run.Lab().Apply(settings);
     const TLabTotals then = run.Lab().Totals();
     run.RecordUntil([&] {
