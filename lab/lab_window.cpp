@@ -57,14 +57,14 @@ void TLabWindow::Frame() {
     Lanes.ShowUntil(FLab.Now());
   }
   if (++FFrameCount % kFramesPerFigures == 0) {
-    Figures.Show(FRecorder.Figures());
+    Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
   }
 }
 
 void TLabWindow::ApplyControls() {
   FLab.Apply(Controls.Settings());
   FRecorder.Restart();
-  Figures.Show(FRecorder.Figures());
+  Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
 }
 
 bool TLabWindow::SaveTraceTo(const QString& APath) {

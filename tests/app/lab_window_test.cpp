@@ -171,6 +171,48 @@ class TLabWindowTest : public QObject {
              lock != TLockChoice::WriterFirst);
   }
 
+  void timesTakeTheUnitThatSuitsTheirSize_data() {
+    QTest::addColumn<double>("ms");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a microsecond") << 0.001 << "0.001 ms";
+    QTest::newRow("under 10 ms") << 9.25 << "9.250 ms";
+    QTest::newRow("10 ms") << 10.0 << "10.0 ms";
+    QTest::newRow("under a second") << 157.34 << "157.3 ms";
+    QTest::newRow("a second") << 1000.0 << "1.00 s";
+    // What a writer starved under std::shared_mutex waited.
+    QTest::newRow("seconds") << 15709.678 << "15.71 s";
+    QTest::newRow("minutes") << 157096.78 << "157 s";
+  }
+
+  void timesTakeTheUnitThatSuitsTheirSize() {
+    QFETCH(double, ms);
+    QFETCH(QString, shown);
+    QCOMPARE(FormatDuration(ms), shown);
+  }
+
+  // At the size the program opens it, every figure shows whole, however
+  // large: a writer starved for hours, counts of many digits, three writers.
+  void everyFigureFitsAtTheDefaultSize() {
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    TFiguresView& figures = program.Window().Figures;
+    TLabFigures large;
+    large.Seconds = 99999.9;
+    large.ReaderPassesPerSecond = 123456;
+    large.WriterWait = TWaitFigures{999.96, 15709.678, 9999999.9};
+    large.ReaderWaitMaxMs = 9999.999;
+    large.Fills = 999'999'999'999;
+    large.TornPasses = 999'999'999'999;
+    large.DroppedEvents = 999'999'999'999;
+    figures.Show(large, kMaxWriters);
+    QCoreApplication::processEvents();
+    for (QLabel* label : figures.findChildren<QLabel*>()) {
+      QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+               qPrintable(label->text() + " is cut off"));
+    }
+    QCOMPARE(figures.Value(TFiguresView::WriterWaitP99), QString("15.71 s"));
+  }
+
   void theLockDecidesWhetherPassesTear_data() {
     QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("tears");
