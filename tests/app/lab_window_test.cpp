@@ -95,6 +95,13 @@ class TLabWindowTest : public QObject {
         << "s" << with([](TLabSettings& A) { A.Lock = TLockChoice::ReaderFirst; });
     QTest::newRow("lock: none") << "lock"
                                 << "N" << with([](TLabSettings& A) { A.Lock = TLockChoice::None; });
+    if (LockUnavailable(TLockChoice::StrictWriterFirst).empty()) {
+      QTest::newRow("lock: glibc's writer-first rwlock")
+          << "lock"
+          << "g" << with([](TLabSettings& A) { A.Lock = TLockChoice::StrictWriterFirst; });
+    }
+    QTest::newRow("writers") << "writers"
+                             << "3" << with([](TLabSettings& A) { A.Writers = 3; });
     QTest::newRow("readers") << "readers"
                              << "1" << with([](TLabSettings& A) { A.Readers = 1; });
     QTest::newRow("pause") << "pause"
@@ -128,6 +135,49 @@ class TLabWindowTest : public QObject {
   // The diagram is the program's lock's: it lights the state the counts
   // match, under any lock, and none where they match none, saying why; under
   // another lock it says whose diagram it is.
+  // Typed beyond its range, a number is taken as the limit and the field
+  // shows it; Qt's own spin box would have refused the last keystroke (99
+  // in Hold gave 9.0 ms).
+  void aNumberOutOfRangeIsTakenAsTheLimit_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<TLabSettings>("expected");
+    QTest::addColumn<QString>("shown");
+    const auto with = [](auto AChange) {
+      TLabSettings settings;
+      AChange(settings);
+      return settings;
+    };
+    QTest::newRow("hold") << "hold"
+                          << "99" << with([](TLabSettings& A) { A.Hold = kLabLimits.MaxHold; })
+                          << "50.0 ms";
+    QTest::newRow("pause") << "pause"
+                           << "5000" << with([](TLabSettings& A) { A.Pause = kLabLimits.MaxPause; })
+                           << "1000.0 ms";
+    QTest::newRow("writers") << "writers"
+                             << "7" << with([](TLabSettings& A) { A.Writers = kMaxWriters; })
+                             << "3";
+    QTest::newRow("readers") << "readers"
+                             << "99" << with([](TLabSettings& A) { A.Readers = kReaderCount; })
+                             << "10";
+    QTest::newRow("fill every") << "fill"
+                                << "99999"
+                                << with([](TLabSettings& A) { A.FillEvery = kMaxFillEvery; })
+                                << "every 10000 ms";
+  }
+
+  void aNumberOutOfRangeIsTakenAsTheLimit() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(TLabSettings, expected);
+    QFETCH(QString, shown);
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    Enter(program.Window(), control, typed);
+    QCOMPARE(program.Lab.Settings(), expected);
+    QCOMPARE(program.Window().findChild<QAbstractSpinBox*>(control)->text(), shown);
+  }
+
   void lightsOnlyTheStateTheCountsMatch_data() {
     QTest::addColumn<TLockSnapshot>("counts");
     QTest::addColumn<TLockChoice>("lock");
