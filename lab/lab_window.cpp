@@ -19,6 +19,7 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
     : QWidget(ABeside),
       FLab(ALab),
       FRecorder(ALab, TRetention::KeepLatest, kTimelineSteps),
+      FApplier(ALab),
       Lanes(FRecorder.Timeline()),
       FLayout(this) {
   if (ABeside != nullptr) {
@@ -52,18 +53,55 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
 
 void TLabWindow::Frame() {
   FRecorder.Update();
-  LockState.Show(FLab.Snapshot(), FLab.Settings().Lock);
+  if (FChanging) {
+    TakeDoneChange();
+  }
+  LockState.Show(FLab.Snapshot(), FLab.Settings().Lock,
+                 FChanging ? std::optional(FChanging->Lock) : std::nullopt);
   if (isVisible()) {
     Lanes.ShowUntil(FLab.Now());
   }
-  if (++FFrameCount % kFramesPerFigures == 0) {
+  if (!FChanging && ++FFrameCount % kFramesPerFigures == 0) {
     Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
   }
 }
 
 void TLabWindow::ApplyControls() {
-  FLab.Apply(Controls.Settings());
+  const TLabSettings settings = Controls.Settings();
+  // The same lock, with no change waiting: Apply does not wait.
+  if (!FChanging && settings.Lock == FLab.Settings().Lock) {
+    FLab.Apply(settings);
+    RestartFigures();
+    return;
+  }
+  FChanging = settings;
+  FChangingRequest = FApplier.Request(settings);
+  LockState.Show(FLab.Snapshot(), FLab.Settings().Lock, settings.Lock);
+  Figures.ShowChangingLock();
+}
+
+void TLabWindow::TakeDoneChange() {
+  const TLabApplier::TDone done = FApplier.Done();
+  if (done.Request != FChangingRequest) {
+    return;
+  }
+  FChanging.reset();
+  if (!done.Refused.empty()) {
+    Controls.Show(FLab.Settings());
+    // Not from within the frame: a message box runs an event loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, why = QString::fromStdString(done.Refused)] {
+          QMessageBox::warning(this, "Lock", "The lock was not changed: " + why + ".");
+        },
+        Qt::QueuedConnection);
+  }
+  RestartFigures();
+}
+
+void TLabWindow::RestartFigures() {
   FRecorder.Restart();
+  FFrameCount = 0;
   Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
 }
 

@@ -130,7 +130,7 @@ QString LockOnItsOwn(TLockChoice ALock) {
     case TLockChoice::ReaderFirst:
       return "std::shared_mutex (prefers readers)";
     case TLockChoice::StrictWriterFirst:
-      return "glibc's rwlock (prefers writers)";
+      return "glibc rwlock (prefers writers)";
     case TLockChoice::None:
       return "no lock";
   }

@@ -10,6 +10,7 @@
 #include "app/form1_with_lab.h"
 #include "app_test_support.h"
 #include "experiment/lab.h"
+#include "tests/held_writer_pass.h"
 #include "workers/worker_factory.h"
 
 Q_DECLARE_METATYPE(rwdemo::TLabSettings)
@@ -129,12 +130,50 @@ class TLabWindowTest : public QObject {
     QCOMPARE(program.Lab.Settings(), TLabSettings{});
     QVERIFY(program.Shown());
     Enter(program.Window(), control, typed);
-    QCOMPARE(program.Lab.Settings(), expected);
+    // A change of lock is made on the applier's thread.
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_COMPARE_WITH_TIMEOUT(program.Lab.Settings(), expected, kGenerousMs);)
   }
 
   // The diagram is the program's lock's: it lights the state the counts
   // match, under any lock, and none where they match none, saying why; under
   // another lock it says whose diagram it is.
+  // A change of lock waits for the passes inside to leave; meanwhile the
+  // window goes on, and the Lock box, the diagram and the figures agree
+  // that the change waits. A second change asked for meanwhile is the one
+  // made. Then all three show the lock made.
+  void aChangeOfLockIsShownWaitingUntilItIsMade() {
+    TLab lab;
+    TLabWindow window(lab);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    THeldWriterPass held(lab);
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_VERIFY_WITH_TIMEOUT(lab.OpenAskTime(kFirstWriterLane) >= 0, kGenerousMs);)
+
+    Enter(window, "lock", "s");
+    QTest::keyClick(&window.Controls.Lock, Qt::Key_Down);
+    const auto asked = static_cast<TLockChoice>(window.Controls.Lock.currentData().toInt());
+    QVERIFY(asked != TLockChoice::ReaderFirst);
+    window.Frame();
+    QCOMPARE(lab.Settings().Lock, TLockChoice::WriterFirst);
+    QVERIFY2(window.LockState.accessibleDescription().contains(
+                 "Changing to " + window.Controls.Lock.currentText().section(" (", 0, 0)),
+             qPrintable(window.LockState.accessibleDescription()));
+    QCOMPARE(window.Figures.Value(TFiguresView::Since), QString("lock changing"));
+
+    held.Release();
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_VERIFY_WITH_TIMEOUT(!window.LockState.accessibleDescription().contains("Changing to"),
+                                 kGenerousMs);)
+    QCOMPARE(lab.Settings().Lock, asked);
+    QCOMPARE(static_cast<TLockChoice>(window.Controls.Lock.currentData().toInt()), asked);
+    QVERIFY2(window.LockState.accessibleDescription().contains(
+                 "the lab runs " + window.Controls.Lock.currentText().section(" (", 0, 0)),
+             qPrintable(window.LockState.accessibleDescription()));
+    QVERIFY(window.Figures.Value(TFiguresView::Since) != "lock changing");
+  }
+
   // Typed beyond its range, a number is taken as the limit and the field
   // shows it; Qt's own spin box would have refused the last keystroke (99
   // in Hold gave 9.0 ms).
@@ -283,7 +322,8 @@ class TLabWindowTest : public QObject {
     Enter(window, "fill", "1");
     Enter(window, "lock", lock);
     Enter(window, "pause", "0");
-    QCOMPARE(program.Lab.Settings().Pause, 0us);
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_COMPARE_WITH_TIMEOUT(program.Lab.Settings().Pause, 0us, kGenerousMs);)
     const TLabTotals before = program.Lab.Totals();
     if (tears) {
       RWDEMO_QT_NARROWING_ALLOWED(
@@ -324,7 +364,8 @@ class TLabWindowTest : public QObject {
     Enter(window, "fill", "1");
     Enter(window, "lock", "s");
     Enter(window, "pause", "0");
-    QCOMPARE(program.Lab.Settings().Lock, TLockChoice::ReaderFirst);
+    RWDEMO_QT_NARROWING_ALLOWED(QTRY_COMPARE_WITH_TIMEOUT(program.Lab.Settings().Lock,
+                                                          TLockChoice::ReaderFirst, kGenerousMs);)
     RWDEMO_QT_NARROWING_ALLOWED(
         QTRY_VERIFY_WITH_TIMEOUT(program.Lab.OpenAskTime(kFirstWriterLane) >= 0, kGenerousMs);)
     const std::uint64_t passes = program.Lab.Totals().ReaderPasses;
