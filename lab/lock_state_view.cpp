@@ -137,14 +137,16 @@ QString LockOnItsOwn(TLockChoice ALock) {
   return {};
 }
 
-// Why ASnapshot matches no state of the program's lock.
+// Who is inside at once, which no state of the program's lock allows.
 QString Impossible(const TLockSnapshot& ASnapshot) {
-  if (ASnapshot.WritersInside > 1) {
-    return QString("%1 writers inside at once").arg(ASnapshot.WritersInside);
-  }
-  return QString("%1 reader%2 and a writer inside at once")
-      .arg(ASnapshot.ReadersInside)
-      .arg(ASnapshot.ReadersInside == 1 ? "" : "s");
+  const auto many = [](std::int32_t ACount, const char* AOne, const char* AMany) {
+    return QString("%1 %2").arg(ACount).arg(ACount == 1 ? AOne : AMany);
+  };
+  const QString writers = many(ASnapshot.WritersInside, "writer", "writers");
+  return (ASnapshot.ReadersInside > 0
+              ? many(ASnapshot.ReadersInside, "reader", "readers") + " and " + writers
+              : writers) +
+         " inside at once";
 }
 
 }  // namespace

@@ -221,41 +221,45 @@ class TLabWindowTest : public QObject {
     QTest::addColumn<TLockSnapshot>("counts");
     QTest::addColumn<TLockChoice>("lock");
     QTest::addColumn<QString>("lit");
-    QTest::addColumn<bool>("impossible");
+    // Who is inside at once where the counts match no state; empty if they match one.
+    QTest::addColumn<QString>("impossible");
     const auto row = [](const char* AName, TLockSnapshot ACounts, TLockChoice ALock,
-                        const char* ALit, bool AImpossible) {
-      QTest::newRow(AName) << ACounts << ALock << QString(ALit) << AImpossible;
+                        const char* ALit, const char* AImpossible = "") {
+      QTest::newRow(AName) << ACounts << ALock << QString(ALit) << QString(AImpossible);
     };
     // {readers inside, readers waiting, writers waiting, writers inside}
-    row("nobody", {}, TLockChoice::WriterFirst, "free", false);
-    row("readers asking, none inside", {0, 3, 0, 0}, TLockChoice::WriterFirst, "free", false);
-    row("readers inside", {4, 2, 0, 0}, TLockChoice::WriterFirst, "read-held by n", false);
-    row("a writer behind readers", {4, 3, 1, 0}, TLockChoice::WriterFirst, "writer waits", false);
-    row("a writer asking, none inside", {0, 0, 1, 0}, TLockChoice::WriterFirst, "writer waits",
-        false);
-    row("a writer inside, two waiting", {0, 5, 2, 1}, TLockChoice::WriterFirst, "write-held",
-        false);
+    row("nobody", {}, TLockChoice::WriterFirst, "free");
+    row("readers asking, none inside", {0, 3, 0, 0}, TLockChoice::WriterFirst, "free");
+    row("readers inside", {4, 2, 0, 0}, TLockChoice::WriterFirst, "read-held by n");
+    row("a writer behind readers", {4, 3, 1, 0}, TLockChoice::WriterFirst, "writer waits");
+    row("a writer asking, none inside", {0, 0, 1, 0}, TLockChoice::WriterFirst, "writer waits");
+    row("a writer inside, two waiting", {0, 5, 2, 1}, TLockChoice::WriterFirst, "write-held");
     row("reader-first: a writer behind readers", {7, 0, 1, 0}, TLockChoice::ReaderFirst,
-        "writer waits", false);
+        "writer waits");
     row("strict-writer-first: write-held", {0, 9, 2, 1}, TLockChoice::StrictWriterFirst,
-        "write-held", false);
-    row("no lock: a writer alone", {0, 0, 0, 1}, TLockChoice::None, "write-held", false);
-    row("no lock: readers and a writer inside", {10, 0, 0, 1}, TLockChoice::None, "none", true);
-    row("no lock: two writers inside", {0, 0, 1, 2}, TLockChoice::None, "none", true);
-    row("no lock: a reader and two writers", {1, 0, 0, 2}, TLockChoice::None, "none", true);
+        "write-held");
+    row("no lock: a writer alone", {0, 0, 0, 1}, TLockChoice::None, "write-held");
+    row("no lock: readers and a writer inside", {10, 0, 0, 1}, TLockChoice::None, "none",
+        "10 readers and 1 writer inside at once");
+    row("no lock: two writers inside", {0, 0, 1, 2}, TLockChoice::None, "none",
+        "2 writers inside at once");
+    row("no lock: a reader and two writers", {1, 0, 0, 2}, TLockChoice::None, "none",
+        "1 reader and 2 writers inside at once");
   }
 
   void lightsOnlyTheStateTheCountsMatch() {
     QFETCH(TLockSnapshot, counts);
     QFETCH(TLockChoice, lock);
     QFETCH(QString, lit);
-    QFETCH(bool, impossible);
+    QFETCH(QString, impossible);
     TLockStateView view;
     view.Show(counts, lock);
     // What a screen reader reads is what the view draws.
     const QString said = view.accessibleDescription();
     QVERIFY2(said.startsWith("Lit: " + lit + "."), qPrintable(said));
-    QCOMPARE(said.contains("The counts match no state of the program's lock"), impossible);
+    QCOMPARE(said.contains("The counts match no state of the program's lock"),
+             !impossible.isEmpty());
+    QVERIFY2(impossible.isEmpty() || said.contains(": " + impossible + "."), qPrintable(said));
     QCOMPARE(said.contains("The program's lock's states: the lab runs"),
              lock != TLockChoice::WriterFirst);
   }
