@@ -29,9 +29,14 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
   setObjectName("lab");
   setAccessibleName("rwdemo lab");
 
+  // Settings measured on two cores: with no hold, readers back to back blur
+  // into dropped steps and waits of a tenth of a second.
   FHint.setText(
-      "Turn the reader pause to 0 and the hold up to see the lock at work; switch to "
-      "std::shared_mutex to watch the writer starve, to no lock to see torn passes.");
+      "Reader pause 0, hold 2 ms and fills every 10 ms let you follow each pass. "
+      "std::shared_mutex prefers readers: the writer waits while they overlap. glibc rwlock "
+      "prefers writers strictly: 3 writers filling every 1 ms starve the readers. The program's "
+      "lock lets the writer in first, then the readers queued behind it in one batch: neither "
+      "starves. No lock tears passes.");
   FHint.setWordWrap(true);
   FLayout.addWidget(&Lanes, 0, 0, 1, 3);
   FLayout.addWidget(&FHint, 1, 0, 1, 3);
