@@ -12,8 +12,11 @@
 // "Lit: none."), the counts, the heading and the notes.
 #pragma once
 
+#include <QColor>
+#include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "experiment/lab_settings.h"
 #include "experiment/lock_counts.h"
