@@ -123,12 +123,7 @@ TLabTotals TLab::Totals() const noexcept {
   return totals;
 }
 
-TLockSnapshot TLab::Snapshot() const noexcept {
-  return {FReadersInside.load(std::memory_order_relaxed),
-          FReadersWaiting.load(std::memory_order_relaxed),
-          FWritersWaiting.load(std::memory_order_relaxed),
-          FWritersInside.load(std::memory_order_relaxed)};
-}
+TLockSnapshot TLab::Snapshot() const noexcept { return FCounts.Snapshot(); }
 
 std::int64_t TLab::OpenAskTime(std::int32_t ALane) const noexcept {
   return Lane(ALane).AskTime.load(std::memory_order_relaxed);
@@ -166,7 +161,7 @@ void TLab::Asking(std::int32_t ALane, const TAtGate& AAtGate) noexcept {
   lane.Off = false;
   lane.AskTime.store(now, std::memory_order_relaxed);
   Record(ALane, TTraceEvent{.Time = now, .Step = TTraceStep::Ask});
-  (IsWriterLane(ALane) ? FWritersWaiting : FReadersWaiting).fetch_add(1, std::memory_order_relaxed);
+  FCounts.Ask(IsWriterLane(ALane));
 }
 
 void TLab::LetIn(std::int32_t ALane, std::uint32_t AFill) noexcept {
@@ -176,14 +171,11 @@ void TLab::LetIn(std::int32_t ALane, std::uint32_t AFill) noexcept {
   Record(ALane, TTraceEvent{.Time = now, .Fill = AFill, .Step = TTraceStep::In});
   // The fill and its writer's wait are counted together, so that the
   // figures count the same fills in both.
+  FCounts.LetIn(IsWriterLane(ALane));
   if (IsWriterLane(ALane)) {
-    FWritersWaiting.fetch_sub(1, std::memory_order_relaxed);
-    FWritersInside.fetch_add(1, std::memory_order_relaxed);
     FFills.fetch_add(1, std::memory_order_relaxed);
     FWriterWaits.Add(now - asked);
   } else {
-    FReadersWaiting.fetch_sub(1, std::memory_order_relaxed);
-    FReadersInside.fetch_add(1, std::memory_order_relaxed);
     FReaderWaits.Add(now - asked);
   }
 }
@@ -220,7 +212,7 @@ void TLab::ReaderPass(TSharedData& AStore, TReaderData& AData) {
       FTornPasses.fetch_add(1, std::memory_order_relaxed);
     }
     FReaderPasses.fetch_add(1, std::memory_order_relaxed);
-    FReadersInside.fetch_sub(1, std::memory_order_relaxed);
+    FCounts.Leave(false);
     Record(lane, TTraceStep::Out, 0, stamped.Torn());
   };
 
@@ -288,7 +280,7 @@ void TLab::WriterPass(std::int32_t AIndex, TSharedData& AStore) {
     LetIn(lane, number);
     TStampedAccess stamped(AAccess, *FStamps, Hold(), AAccess.GetCount() / 2, number);
     FillPass(stamped);
-    FWritersInside.fetch_sub(1, std::memory_order_relaxed);
+    FCounts.Leave(true);
     Record(lane, TTraceStep::Out, number);
   };
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "experiment/lab_settings.h"
+#include "experiment/lock_counts.h"
 #include "experiment/stamped_access.h"
 #include "experiment/trace_event.h"
 #include "experiment/wait_histogram.h"
@@ -35,17 +36,6 @@
 #include "workers/worker_cycle.h"
 
 namespace rwdemo {
-
-// The lock as the passes report it, for the states diagram: who is inside
-// and who waits, whatever the lock.
-struct TLockSnapshot {
-  std::int32_t ReadersInside = 0;
-  std::int32_t ReadersWaiting = 0;
-  std::int32_t WritersWaiting = 0;
-  std::int32_t WritersInside = 0;
-
-  friend bool operator==(const TLockSnapshot&, const TLockSnapshot&) = default;
-};
 
 // Totals since the lab began; each only grows.
 struct TLabTotals {
@@ -90,6 +80,8 @@ class TLab final : public TWorkerCycle {
   void Drain(std::vector<TTraceEvent>& AEvents);
 
   [[nodiscard]] TLabTotals Totals() const noexcept;
+  // The lock as the passes report it, for the states diagram: who is inside
+  // and who waits, whatever the lock, at one moment (lock_counts.h).
   [[nodiscard]] TLockSnapshot Snapshot() const noexcept;
   // When the worker on ALane asked for the lock it now waits for, or -1.
   [[nodiscard]] std::int64_t OpenAskTime(std::int32_t ALane) const noexcept;
@@ -152,10 +144,7 @@ class TLab final : public TWorkerCycle {
   std::atomic<std::int64_t> FFillEveryMilliseconds;
   std::atomic<bool> FQuiesced{false};
 
-  std::atomic<std::int32_t> FReadersInside{0};
-  std::atomic<std::int32_t> FReadersWaiting{0};
-  std::atomic<std::int32_t> FWritersWaiting{0};
-  std::atomic<std::int32_t> FWritersInside{0};
+  TLockCounts FCounts;
   TWaitHistogram FReaderWaits;
   TWaitHistogram FWriterWaits;
   std::atomic<std::uint64_t> FReaderPasses{0};

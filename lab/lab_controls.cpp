@@ -52,7 +52,9 @@ void Name(QWidget& AControl, const char* AObjectName, const char* AAccessibleNam
 
 TLabControls::TLabControls(QWidget* AParent) : QWidget(AParent), FLayout(this) {
   for (const TLockChoice choice : kLockChoices) {
-    Lock.addItem(LockText(choice), static_cast<int>(choice));
+    if (LockUnavailable(choice).empty()) {
+      Lock.addItem(LockText(choice), static_cast<int>(choice));
+    }
   }
   Name(Lock, "lock", "Lock");
   // The list shows each name whole; the closed box need not fit the longest.
@@ -60,6 +62,8 @@ TLabControls::TLabControls(QWidget* AParent) : QWidget(AParent), FLayout(this) {
   Lock.setMinimumContentsLength(24);
   Readers.setRange(kLabLimits.MinReaders, kLabLimits.MaxReaders);
   Name(Readers, "readers", "Readers running");
+  Writers.setRange(kLabLimits.MinWriters, kLabLimits.MaxWriters);
+  Name(Writers, "writers", "Writers running");
   Pause.setRange(0, ToMs(kLabLimits.MaxPause));
   Pause.setDecimals(1);
   Pause.setSingleStep(0.1);
@@ -85,12 +89,13 @@ TLabControls::TLabControls(QWidget* AParent) : QWidget(AParent), FLayout(this) {
   SaveTrace.setText("Sa&ve trace...");
   Name(SaveTrace, "saveTrace", "Save trace");
   for (QAbstractSpinBox* box :
-       std::initializer_list<QAbstractSpinBox*>{&Readers, &Pause, &Hold, &FillEvery}) {
+       std::initializer_list<QAbstractSpinBox*>{&Readers, &Writers, &Pause, &Hold, &FillEvery}) {
     box->setKeyboardTracking(false);
   }
 
-  const std::array<std::pair<const char*, QWidget*>, 6> rows{{{"&Lock:", &Lock},
+  const std::array<std::pair<const char*, QWidget*>, 7> rows{{{"&Lock:", &Lock},
                                                               {"&Readers:", &Readers},
+                                                              {"&Writers:", &Writers},
                                                               {"Reader &pause:", &Pause},
                                                               {"&Hold in a pass:", &Hold},
                                                               {"Writer &fills:", &FillEvery},
@@ -107,6 +112,7 @@ TLabControls::TLabControls(QWidget* AParent) : QWidget(AParent), FLayout(this) {
 
   connect(&Lock, &QComboBox::currentIndexChanged, this, &TLabControls::settingsChanged);
   connect(&Readers, &QSpinBox::valueChanged, this, &TLabControls::settingsChanged);
+  connect(&Writers, &QSpinBox::valueChanged, this, &TLabControls::settingsChanged);
   connect(&Pause, &QDoubleSpinBox::valueChanged, this, &TLabControls::settingsChanged);
   connect(&Hold, &QDoubleSpinBox::valueChanged, this, &TLabControls::settingsChanged);
   connect(&FillEvery, &QSpinBox::valueChanged, this, &TLabControls::settingsChanged);
@@ -118,6 +124,7 @@ void TLabControls::Show(const TLabSettings& ASettings) {
   const QSignalBlocker quiet(this);
   Lock.setCurrentIndex(Lock.findData(static_cast<int>(ASettings.Lock)));
   Readers.setValue(ASettings.Readers);
+  Writers.setValue(ASettings.Writers);
   Pause.setValue(ToMs(ASettings.Pause));
   Hold.setValue(ToMs(ASettings.Hold));
   FillEvery.setValue(ASettings.FillEvery ? static_cast<int>(ASettings.FillEvery->count()) : 0);
@@ -127,6 +134,7 @@ TLabSettings TLabControls::Settings() const {
   TLabSettings settings;
   settings.Lock = static_cast<TLockChoice>(Lock.currentData().toInt());
   settings.Readers = Readers.value();
+  settings.Writers = Writers.value();
   settings.Pause = FromMs(Pause.value());
   settings.Hold = FromMs(Hold.value());
   settings.FillEvery = FillEvery.value() == 0

@@ -3,20 +3,21 @@
 // Each control says what it sets in its label (with a mnemonic) and its
 // accessible name. A finished edit (Return, a step, leaving the field) makes
 // settingsChanged; typing alone does not, so no half-typed number reaches the
-// lab.
+// lab. A number typed beyond a control's range is taken as its limit, shown
+// in the field and said in a tool tip (clamping_spin_box.h). The Lock box
+// offers only the locks this system has.
 #pragma once
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 
 #include "experiment/lab_settings.h"
+#include "lab/clamping_spin_box.h"
 
 namespace rwdemo {
 
@@ -33,10 +34,11 @@ class TLabControls final : public QWidget {
   [[nodiscard]] std::int64_t Span() const;
 
   QComboBox Lock;
-  QSpinBox Readers;
-  QDoubleSpinBox Pause;
-  QDoubleSpinBox Hold;
-  QSpinBox FillEvery;
+  TClampingSpinBox<QSpinBox> Readers;
+  TClampingSpinBox<QSpinBox> Writers;
+  TClampingSpinBox<QDoubleSpinBox> Pause;
+  TClampingSpinBox<QDoubleSpinBox> Hold;
+  TClampingSpinBox<QSpinBox> FillEvery;
   QComboBox LaneSpan;
   QPushButton SaveTrace;
 
@@ -47,7 +49,7 @@ class TLabControls final : public QWidget {
 
  private:
   // Each control's label, its buddy: Alt and the underlined letter reach it.
-  std::array<QLabel, 6> FLabels;
+  std::array<QLabel, 7> FLabels;
   // Last, so that it goes first and no widget outlives its place in it.
   QGridLayout FLayout;
 };

@@ -19,6 +19,7 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
     : QWidget(ABeside),
       FLab(ALab),
       FRecorder(ALab, TRetention::KeepLatest, kTimelineSteps),
+      FApplier(ALab),
       Lanes(FRecorder.Timeline()),
       FLayout(this) {
   if (ABeside != nullptr) {
@@ -28,9 +29,14 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
   setObjectName("lab");
   setAccessibleName("rwdemo lab");
 
+  // Settings measured on two cores: with no hold, readers back to back blur
+  // into dropped steps and waits of a tenth of a second.
   FHint.setText(
-      "Turn the reader pause to 0 and the hold up to see the lock at work; switch to "
-      "std::shared_mutex to watch the writer starve, to no lock to see torn passes.");
+      "Reader pause 0, hold 2 ms and fills every 10 ms let you follow each pass. "
+      "std::shared_mutex prefers readers: the writer waits while they overlap. glibc rwlock "
+      "prefers writers strictly: 3 writers filling every 1 ms starve the readers. The program's "
+      "lock lets the writer in first, then the readers queued behind it in one batch: neither "
+      "starves. No lock tears passes.");
   FHint.setWordWrap(true);
   FLayout.addWidget(&Lanes, 0, 0, 1, 3);
   FLayout.addWidget(&FHint, 1, 0, 1, 3);
@@ -52,19 +58,56 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
 
 void TLabWindow::Frame() {
   FRecorder.Update();
-  LockState.Show(FLab.Snapshot(), FLab.Settings().Lock);
+  if (FChanging) {
+    TakeDoneChange();
+  }
+  LockState.Show(FLab.Snapshot(), FLab.Settings().Lock,
+                 FChanging ? std::optional(FChanging->Lock) : std::nullopt);
   if (isVisible()) {
     Lanes.ShowUntil(FLab.Now());
   }
-  if (++FFrameCount % kFramesPerFigures == 0) {
-    Figures.Show(FRecorder.Figures());
+  if (!FChanging && ++FFrameCount % kFramesPerFigures == 0) {
+    Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
   }
 }
 
 void TLabWindow::ApplyControls() {
-  FLab.Apply(Controls.Settings());
+  const TLabSettings settings = Controls.Settings();
+  // The same lock, with no change waiting: Apply does not wait.
+  if (!FChanging && settings.Lock == FLab.Settings().Lock) {
+    FLab.Apply(settings);
+    RestartFigures();
+    return;
+  }
+  FChanging = settings;
+  FChangingRequest = FApplier.Request(settings);
+  LockState.Show(FLab.Snapshot(), FLab.Settings().Lock, settings.Lock);
+  Figures.ShowChangingLock();
+}
+
+void TLabWindow::TakeDoneChange() {
+  const TLabApplier::TDone done = FApplier.Done();
+  if (done.Request != FChangingRequest) {
+    return;
+  }
+  FChanging.reset();
+  if (!done.Refused.empty()) {
+    Controls.Show(FLab.Settings());
+    // Not from within the frame: a message box runs an event loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, why = QString::fromStdString(done.Refused)] {
+          QMessageBox::warning(this, "Lock", "The lock was not changed: " + why + ".");
+        },
+        Qt::QueuedConnection);
+  }
+  RestartFigures();
+}
+
+void TLabWindow::RestartFigures() {
   FRecorder.Restart();
-  Figures.Show(FRecorder.Figures());
+  FFrameCount = 0;
+  Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
 }
 
 std::string TLabWindow::WriteTrace(const std::filesystem::path& APath) {

@@ -3,8 +3,11 @@
 //
 // Thirty times a second it moves what the lab recorded into its timeline
 // (which keeps the latest steps) and redraws; the figures follow a few times
-// a second. A change of any control applies to the lab at once (a change of
-// lock waits for the passes inside to leave) and restarts the figures.
+// a second. A change of any control applies to the lab at once and restarts
+// the figures, but for a change of lock, which waits for the passes inside
+// to leave: that one goes to an applier's thread (experiment/lab_applier.h),
+// and until it is done the Lock box shows the lock asked for, the states
+// diagram says it waits for it, and the figures count nothing.
 //
 // Opened beside another window (ABeside), it is a window of its own that goes
 // with that one: hidden and destroyed with it, and closing the lab closes it.
@@ -16,9 +19,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "experiment/lab.h"
+#include "experiment/lab_applier.h"
 #include "experiment/lab_recorder.h"
 #include "lab/figures_view.h"
 #include "lab/lab_controls.h"
@@ -33,6 +38,7 @@ class TLabWindow final : public QWidget {
   // First, as the views below draw from the recorder's timeline.
   TLab& FLab;
   TLabRecorder FRecorder;
+  TLabApplier FApplier;
 
  public:
   // Steps the lanes keep: about 80 s of the default load, some 10 ms with
@@ -69,9 +75,15 @@ class TLabWindow final : public QWidget {
 
  private:
   void AskAndSaveTrace();
+  // Once the applier has done the last request: the figures count from now.
+  void TakeDoneChange();
+  void RestartFigures();
 
   QTimer FFrames;
   std::int32_t FFrameCount = 0;
+  // The settings the applier has yet to apply, and their request's number.
+  std::optional<TLabSettings> FChanging;
+  std::uint64_t FChangingRequest = 0;
   QLabel FHint;
   QGridLayout FLayout;
 };

@@ -10,9 +10,12 @@
 #include "app/form1_with_lab.h"
 #include "app_test_support.h"
 #include "experiment/lab.h"
+#include "tests/held_writer_pass.h"
 #include "workers/worker_factory.h"
 
 Q_DECLARE_METATYPE(rwdemo::TLabSettings)
+Q_DECLARE_METATYPE(rwdemo::TLockSnapshot)
+Q_DECLARE_METATYPE(rwdemo::TLockChoice)
 
 namespace rwdemo::test {
 
@@ -93,6 +96,13 @@ class TLabWindowTest : public QObject {
         << "s" << with([](TLabSettings& A) { A.Lock = TLockChoice::ReaderFirst; });
     QTest::newRow("lock: none") << "lock"
                                 << "N" << with([](TLabSettings& A) { A.Lock = TLockChoice::None; });
+    if (LockUnavailable(TLockChoice::StrictWriterFirst).empty()) {
+      QTest::newRow("lock: glibc's writer-first rwlock")
+          << "lock"
+          << "g" << with([](TLabSettings& A) { A.Lock = TLockChoice::StrictWriterFirst; });
+    }
+    QTest::newRow("writers") << "writers"
+                             << "3" << with([](TLabSettings& A) { A.Writers = 3; });
     QTest::newRow("readers") << "readers"
                              << "1" << with([](TLabSettings& A) { A.Readers = 1; });
     QTest::newRow("pause") << "pause"
@@ -120,7 +130,180 @@ class TLabWindowTest : public QObject {
     QCOMPARE(program.Lab.Settings(), TLabSettings{});
     QVERIFY(program.Shown());
     Enter(program.Window(), control, typed);
+    // A change of lock is made on the applier's thread.
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_COMPARE_WITH_TIMEOUT(program.Lab.Settings(), expected, kGenerousMs);)
+  }
+
+  // The diagram is the program's lock's: it lights the state the counts
+  // match, under any lock, and none where they match none, saying why; under
+  // another lock it says whose diagram it is.
+  // A change of lock waits for the passes inside to leave; meanwhile the
+  // window goes on, and the Lock box, the diagram and the figures agree
+  // that the change waits. A second change asked for meanwhile is the one
+  // made. Then all three show the lock made.
+  void aChangeOfLockIsShownWaitingUntilItIsMade() {
+    TLab lab;
+    TLabWindow window(lab);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    THeldWriterPass held(lab);
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_VERIFY_WITH_TIMEOUT(lab.OpenAskTime(kFirstWriterLane) >= 0, kGenerousMs);)
+
+    Enter(window, "lock", "s");
+    QTest::keyClick(&window.Controls.Lock, Qt::Key_Down);
+    const auto asked = static_cast<TLockChoice>(window.Controls.Lock.currentData().toInt());
+    QVERIFY(asked != TLockChoice::ReaderFirst);
+    window.Frame();
+    QCOMPARE(lab.Settings().Lock, TLockChoice::WriterFirst);
+    QVERIFY2(window.LockState.accessibleDescription().contains(
+                 "Changing to " + window.Controls.Lock.currentText().section(" (", 0, 0)),
+             qPrintable(window.LockState.accessibleDescription()));
+    QCOMPARE(window.Figures.Value(TFiguresView::Since), QString("lock changing"));
+
+    held.Release();
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_VERIFY_WITH_TIMEOUT(!window.LockState.accessibleDescription().contains("Changing to"),
+                                 kGenerousMs);)
+    QCOMPARE(lab.Settings().Lock, asked);
+    QCOMPARE(static_cast<TLockChoice>(window.Controls.Lock.currentData().toInt()), asked);
+    QVERIFY2(window.LockState.accessibleDescription().contains(
+                 "the lab runs " + window.Controls.Lock.currentText().section(" (", 0, 0)),
+             qPrintable(window.LockState.accessibleDescription()));
+    QVERIFY(window.Figures.Value(TFiguresView::Since) != "lock changing");
+  }
+
+  // Typed beyond its range, a number is taken as the limit and the field
+  // shows it; Qt's own spin box would have refused the last keystroke (99
+  // in Hold gave 9.0 ms).
+  void aNumberOutOfRangeIsTakenAsTheLimit_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<TLabSettings>("expected");
+    QTest::addColumn<QString>("shown");
+    const auto with = [](auto AChange) {
+      TLabSettings settings;
+      AChange(settings);
+      return settings;
+    };
+    QTest::newRow("hold") << "hold"
+                          << "99" << with([](TLabSettings& A) { A.Hold = kLabLimits.MaxHold; })
+                          << "50.0 ms";
+    QTest::newRow("pause") << "pause"
+                           << "5000" << with([](TLabSettings& A) { A.Pause = kLabLimits.MaxPause; })
+                           << "1000.0 ms";
+    QTest::newRow("writers") << "writers"
+                             << "7" << with([](TLabSettings& A) { A.Writers = kMaxWriters; })
+                             << "3";
+    QTest::newRow("readers") << "readers"
+                             << "99" << with([](TLabSettings& A) { A.Readers = kReaderCount; })
+                             << "10";
+    QTest::newRow("fill every") << "fill"
+                                << "99999"
+                                << with([](TLabSettings& A) { A.FillEvery = kMaxFillEvery; })
+                                << "every 10000 ms";
+  }
+
+  void aNumberOutOfRangeIsTakenAsTheLimit() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(TLabSettings, expected);
+    QFETCH(QString, shown);
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    Enter(program.Window(), control, typed);
     QCOMPARE(program.Lab.Settings(), expected);
+    QCOMPARE(program.Window().findChild<QAbstractSpinBox*>(control)->text(), shown);
+  }
+
+  void lightsOnlyTheStateTheCountsMatch_data() {
+    QTest::addColumn<TLockSnapshot>("counts");
+    QTest::addColumn<TLockChoice>("lock");
+    QTest::addColumn<QString>("lit");
+    // Who is inside at once where the counts match no state; empty if they match one.
+    QTest::addColumn<QString>("impossible");
+    const auto row = [](const char* AName, TLockSnapshot ACounts, TLockChoice ALock,
+                        const char* ALit, const char* AImpossible = "") {
+      QTest::newRow(AName) << ACounts << ALock << QString(ALit) << QString(AImpossible);
+    };
+    // {readers inside, readers waiting, writers waiting, writers inside}
+    row("nobody", {}, TLockChoice::WriterFirst, "free");
+    row("readers asking, none inside", {0, 3, 0, 0}, TLockChoice::WriterFirst, "free");
+    row("readers inside", {4, 2, 0, 0}, TLockChoice::WriterFirst, "read-held by n");
+    row("a writer behind readers", {4, 3, 1, 0}, TLockChoice::WriterFirst, "writer waits");
+    row("a writer asking, none inside", {0, 0, 1, 0}, TLockChoice::WriterFirst, "writer waits");
+    row("a writer inside, two waiting", {0, 5, 2, 1}, TLockChoice::WriterFirst, "write-held");
+    row("reader-first: a writer behind readers", {7, 0, 1, 0}, TLockChoice::ReaderFirst,
+        "writer waits");
+    row("strict-writer-first: write-held", {0, 9, 2, 1}, TLockChoice::StrictWriterFirst,
+        "write-held");
+    row("no lock: a writer alone", {0, 0, 0, 1}, TLockChoice::None, "write-held");
+    row("no lock: readers and a writer inside", {10, 0, 0, 1}, TLockChoice::None, "none",
+        "10 readers and 1 writer inside at once");
+    row("no lock: two writers inside", {0, 0, 1, 2}, TLockChoice::None, "none",
+        "2 writers inside at once");
+    row("no lock: a reader and two writers", {1, 0, 0, 2}, TLockChoice::None, "none",
+        "1 reader and 2 writers inside at once");
+  }
+
+  void lightsOnlyTheStateTheCountsMatch() {
+    QFETCH(TLockSnapshot, counts);
+    QFETCH(TLockChoice, lock);
+    QFETCH(QString, lit);
+    QFETCH(QString, impossible);
+    TLockStateView view;
+    view.Show(counts, lock);
+    // What a screen reader reads is what the view draws.
+    const QString said = view.accessibleDescription();
+    QVERIFY2(said.startsWith("Lit: " + lit + "."), qPrintable(said));
+    QCOMPARE(said.contains("The counts match no state of the program's lock"),
+             !impossible.isEmpty());
+    QVERIFY2(impossible.isEmpty() || said.contains(": " + impossible + "."), qPrintable(said));
+    QCOMPARE(said.contains("The program's lock's states: the lab runs"),
+             lock != TLockChoice::WriterFirst);
+  }
+
+  void timesTakeTheUnitThatSuitsTheirSize_data() {
+    QTest::addColumn<double>("ms");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a microsecond") << 0.001 << "0.001 ms";
+    QTest::newRow("under 10 ms") << 9.25 << "9.250 ms";
+    QTest::newRow("10 ms") << 10.0 << "10.0 ms";
+    QTest::newRow("under a second") << 157.34 << "157.3 ms";
+    QTest::newRow("a second") << 1000.0 << "1.00 s";
+    // What a writer starved under std::shared_mutex waited.
+    QTest::newRow("seconds") << 15709.678 << "15.71 s";
+    QTest::newRow("minutes") << 157096.78 << "157 s";
+  }
+
+  void timesTakeTheUnitThatSuitsTheirSize() {
+    QFETCH(double, ms);
+    QFETCH(QString, shown);
+    QCOMPARE(FormatDuration(ms), shown);
+  }
+
+  // At the size the program opens it, every figure shows whole, however
+  // large: a writer starved for hours, counts of many digits, three writers.
+  void everyFigureFitsAtTheDefaultSize() {
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    TFiguresView& figures = program.Window().Figures;
+    TLabFigures large;
+    large.Seconds = 99999.9;
+    large.ReaderPassesPerSecond = 123456;
+    large.WriterWait = TWaitFigures{999.96, 15709.678, 9999999.9};
+    large.ReaderWaitMaxMs = 9999.999;
+    large.Fills = 999'999'999'999;
+    large.TornPasses = 999'999'999'999;
+    large.DroppedEvents = 999'999'999'999;
+    figures.Show(large, kMaxWriters);
+    QCoreApplication::processEvents();
+    for (QLabel* label : figures.findChildren<QLabel*>()) {
+      QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+               qPrintable(label->text() + " is cut off"));
+    }
+    QCOMPARE(figures.Value(TFiguresView::WriterWaitP99), QString("15.71 s"));
   }
 
   void theLockDecidesWhetherPassesTear_data() {
@@ -143,7 +326,8 @@ class TLabWindowTest : public QObject {
     Enter(window, "fill", "1");
     Enter(window, "lock", lock);
     Enter(window, "pause", "0");
-    QCOMPARE(program.Lab.Settings().Pause, 0us);
+    RWDEMO_QT_NARROWING_ALLOWED(
+        QTRY_COMPARE_WITH_TIMEOUT(program.Lab.Settings().Pause, 0us, kGenerousMs);)
     const TLabTotals before = program.Lab.Totals();
     if (tears) {
       RWDEMO_QT_NARROWING_ALLOWED(
@@ -184,7 +368,8 @@ class TLabWindowTest : public QObject {
     Enter(window, "fill", "1");
     Enter(window, "lock", "s");
     Enter(window, "pause", "0");
-    QCOMPARE(program.Lab.Settings().Lock, TLockChoice::ReaderFirst);
+    RWDEMO_QT_NARROWING_ALLOWED(QTRY_COMPARE_WITH_TIMEOUT(program.Lab.Settings().Lock,
+                                                          TLockChoice::ReaderFirst, kGenerousMs);)
     RWDEMO_QT_NARROWING_ALLOWED(
         QTRY_VERIFY_WITH_TIMEOUT(program.Lab.OpenAskTime(kFirstWriterLane) >= 0, kGenerousMs);)
     const std::uint64_t passes = program.Lab.Totals().ReaderPasses;
