@@ -32,8 +32,16 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
       "Turn the reader pause to 0 and the hold up to see the lock at work; switch to "
       "std::shared_mutex to watch the writer starve, to no lock to see torn passes.");
   FHint.setWordWrap(true);
+  Freeze.setText("Free&ze");
+  Freeze.setCheckable(true);
+  Freeze.setObjectName("freeze");
+  Freeze.setAccessibleName("Freeze the lanes and the figures");
+  Freeze.setToolTip(
+      "Stops the lanes and the figures while the workers go on; scroll back under "
+      "the lanes");
   FLayout.addWidget(&Lanes, 0, 0, 1, 3);
-  FLayout.addWidget(&FHint, 1, 0, 1, 3);
+  FLayout.addWidget(&FHint, 1, 0, 1, 2);
+  FLayout.addWidget(&Freeze, 1, 2, Qt::AlignRight);
   FLayout.addWidget(&Controls, 2, 0);
   FLayout.addWidget(&LockState, 2, 1);
   FLayout.addWidget(&Figures, 2, 2);
@@ -45,6 +53,7 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
   connect(&Controls, &TLabControls::settingsChanged, this, &TLabWindow::ApplyControls);
   connect(&Controls, &TLabControls::spanChanged, this, [this] { Lanes.SetSpan(Controls.Span()); });
   connect(&Controls, &TLabControls::saveTraceClicked, this, &TLabWindow::AskAndSaveTrace);
+  connect(&Freeze, &QPushButton::toggled, this, &TLabWindow::FreezeToggled);
 
   connect(&FFrames, &QTimer::timeout, this, &TLabWindow::Frame);
   FFrames.start(kFrameMs);
@@ -53,6 +62,9 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
 void TLabWindow::Frame() {
   FRecorder.Update();
   LockState.Show(FLab.Snapshot(), FLab.Settings().Lock);
+  if (Lanes.Frozen()) {
+    return;
+  }
   if (isVisible()) {
     Lanes.ShowUntil(FLab.Now());
   }
@@ -61,17 +73,33 @@ void TLabWindow::Frame() {
   }
 }
 
+void TLabWindow::FreezeToggled(bool AFrozen) {
+  if (AFrozen) {
+    FRecorder.Update();
+    Lanes.ShowUntil(FLab.Now());
+    Lanes.Freeze();
+  } else {
+    Lanes.Thaw();
+    Lanes.ShowUntil(FLab.Now());
+  }
+  Figures.Show(FRecorder.Figures());
+}
+
 void TLabWindow::ApplyControls() {
+  Freeze.setChecked(false);
   FLab.Apply(Controls.Settings());
   FRecorder.Restart();
   Figures.Show(FRecorder.Figures());
 }
 
 bool TLabWindow::SaveTraceTo(const QString& APath) {
-  FRecorder.Update();
-  const TTimeline& timeline = FRecorder.Timeline();
+  if (!Lanes.Frozen()) {
+    FRecorder.Update();
+    Lanes.ShowUntil(FLab.Now());
+  }
+  const TTimeline& timeline = Lanes.Timeline();
   const std::string error =
-      SaveTrace(APath.toStdString(), timeline, OldestStep(timeline), FLab.Now());
+      SaveTrace(APath.toStdString(), timeline, OldestStep(timeline), Lanes.Latest());
   if (!error.empty()) {
     QMessageBox::critical(this, "Save trace",
                           "The trace was not saved: " + QString::fromStdString(error) + ".");

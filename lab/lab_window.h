@@ -6,12 +6,19 @@
 // a second. A change of any control applies to the lab at once (a change of
 // lock waits for the passes inside to leave) and restarts the figures.
 //
+// Freeze stops the lanes and the figures where they stand while the workers
+// go on (their steps still drained, so none is dropped for it); the lanes can
+// then be scrolled back through what they keep, and a trace saved meanwhile
+// is what they show. A change of the load or the lock returns to live: a
+// picture of the old load beside the new settings would mislead.
+//
 // Opened beside another window (ABeside), it is a window of its own that goes
 // with that one: hidden and destroyed with it, and closing the lab closes it.
 #pragma once
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -58,12 +65,14 @@ class TLabWindow final : public QWidget {
   TLanesView Lanes;
   TLockStateView LockState;
   TFiguresView Figures;
+  QPushButton Freeze;
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
 
  private:
   void AskAndSaveTrace();
+  void FreezeToggled(bool AFrozen);
 
   QTimer FFrames;
   std::int32_t FFrameCount = 0;
