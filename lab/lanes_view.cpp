@@ -26,7 +26,7 @@ constexpr std::int32_t kLegendHeight = kLegendLines * kLegendLine + 8;
 constexpr std::size_t kMaxLinks = 400;
 // A click on the scroll bar's arrows moves the span by a twentieth of it.
 constexpr std::int64_t kScrollStepsPerSpan = 20;
-// The scroll bar's value stays well within an int, however long the copy.
+// The scroll bar's values stay well within an int, however long the copy.
 constexpr std::int64_t kMostScrollSteps = 1'000'000;
 const QColor kOddLane{0xf6, 0xf7, 0xf9};
 const QColor kFrame{0xc0, 0xc4, 0xcc};
@@ -90,6 +90,10 @@ TLanesView::TLanesView(const TTimeline& ATimeline, QWidget* AParent)
   FScroll.setObjectName("lanesScroll");
   FScroll.setAccessibleName("Time the frozen lanes show");
   FScroll.setFocusPolicy(Qt::StrongFocus);
+  FScroll.setStyleSheet(
+      "QScrollBar { background: #e4e7ec; height: 14px; }"
+      "QScrollBar::handle { background: #8c96a5; min-width: 24px; }"
+      "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; }");
   FScroll.hide();
   connect(&FScroll, &QScrollBar::valueChanged, this, &TLanesView::Scrolled);
 }
@@ -137,12 +141,15 @@ void TLanesView::Thaw() {
 }
 
 std::int64_t TLanesView::ScrollUnit() const {
-  const std::int64_t room = FLatest - FOldest - FSpan;
-  return std::max({FSpan / kScrollStepsPerSpan, room / kMostScrollSteps + 1, std::int64_t{1}});
+  const std::int64_t step = std::max<std::int64_t>(FSpan / kScrollStepsPerSpan, 1);
+  const std::int64_t room = std::max<std::int64_t>(FLatest - FOldest - FSpan, 0);
+  // A whole number of steps, so that the times stay round.
+  return step * (room / step / kMostScrollSteps + 1);
 }
 
-// Value V shows the span that ends at FOldest + FSpan + V units; the last
-// value, the span that ends at FLatest.
+// Counted back from the latest time, whole units at a time, so that the
+// axis reads in round times: value V shows the span that ends (last - V)
+// units before FLatest, the first value reaching back to the oldest step.
 void TLanesView::FitScrollBar() {
   if (!Frozen()) {
     return;
@@ -156,18 +163,18 @@ void TLanesView::FitScrollBar() {
     return;
   }
   const std::int64_t unit = ScrollUnit();
-  const auto last = static_cast<int>((room + unit - 1) / unit);
+  const std::int64_t last = (room + unit - 1) / unit;
+  const std::int64_t back = std::clamp((FLatest - FUntil + unit / 2) / unit, std::int64_t{0}, last);
   FScroll.setEnabled(true);
-  FScroll.setRange(0, last);
+  FScroll.setRange(0, static_cast<int>(last));
   FScroll.setSingleStep(1);
   FScroll.setPageStep(static_cast<int>(std::max<std::int64_t>(FSpan / unit, 1)));
-  FUntil = std::clamp(FUntil, FOldest + FSpan, FLatest);
-  FScroll.setValue(FUntil == FLatest ? last : static_cast<int>((FUntil - FOldest - FSpan) / unit));
+  FScroll.setValue(static_cast<int>(last - back));
+  FUntil = FLatest - back * unit;
 }
 
 void TLanesView::Scrolled(int AValue) {
-  FUntil = AValue == FScroll.maximum() ? FLatest
-                                       : std::min(FLatest, FOldest + FSpan + AValue * ScrollUnit());
+  FUntil = FLatest - std::int64_t{FScroll.maximum() - AValue} * ScrollUnit();
   update();
 }
 

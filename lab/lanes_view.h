@@ -61,8 +61,7 @@ class TLanesView final : public QWidget {
   [[nodiscard]] QRect LanesArea() const;
   [[nodiscard]] QRect ScrollArea() const;
   [[nodiscard]] std::int32_t LaneTop(std::int32_t ALane) const;
-  // The span's end that each step of the scroll bar stands for: the
-  // earliest it reaches is the oldest step kept plus a span.
+  // How far one step of the scroll bar moves the span, in ns.
   [[nodiscard]] std::int64_t ScrollUnit() const;
   void FitScrollBar();
   void Scrolled(int AValue);
