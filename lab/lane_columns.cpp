@@ -58,7 +58,7 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
   const auto width = static_cast<std::size_t>(AWidth);
   std::vector<std::uint8_t> ranks(width, 0);
   // Where a pass begins with the one before it in that column or the last.
-  std::vector<bool> parted(width, false);
+  std::vector<std::uint8_t> parted(width, 0);
   std::int32_t previousPassLast = -2;
   for (const TStretch& stretch : AStretches) {
     if (stretch.End < AFrom || stretch.Begin > ATo) {
@@ -74,7 +74,7 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
       continue;
     }
     if (first <= previousPassLast + 1) {
-      parted[static_cast<std::size_t>(first)] = true;
+      parted[static_cast<std::size_t>(first)] = 1;
     }
     previousPassLast = last;
     if (stretch.Torn && (lane.Torn.empty() || lane.Torn.back() != first)) {
@@ -84,7 +84,7 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
   // A line over a column that shows something else would part nothing.
   const std::uint8_t inside = Rank(TStretchKind::Inside);
   for (std::size_t x = 0; x < width; ++x) {
-    if (parted[x] && ranks[x] == inside) {
+    if (parted[x] != 0 && ranks[x] == inside) {
       lane.Boundaries.push_back(static_cast<std::int32_t>(x));
     }
   }
