@@ -41,7 +41,7 @@ TColumnSpan ColumnsOf(const TStretch& AStretch, std::int64_t AFrom, std::int64_t
   const auto column = [&](std::int64_t ATime) {
     return static_cast<double>(ATime - AFrom) * perNs;
   };
-  const double lastColumn = static_cast<double>(AWidth - 1);
+  const auto lastColumn = static_cast<double>(AWidth - 1);
   const auto first =
       static_cast<std::int32_t>(std::clamp(std::floor(column(AStretch.Begin)), 0.0, lastColumn));
   const auto last =

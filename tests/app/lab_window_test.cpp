@@ -72,7 +72,7 @@ bool MorePasses(TLab& ALab, std::uint64_t AMore) {
   const std::uint64_t target = ALab.Totals().ReaderPasses + AMore;
   return QTest::qWaitFor([&] { return ALab.Totals().ReaderPasses >= target; }, kGenerousMs);
 }
-constexpr std::uint64_t kLongerThanTheSpan = 12 * kReaderCount;
+constexpr std::uint64_t kLongerThanTheSpan = std::uint64_t{12} * kReaderCount;
 
 }  // namespace
 

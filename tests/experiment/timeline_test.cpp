@@ -84,105 +84,111 @@ struct TCase {
 
 void PrintTo(const TCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
-const TCase kCases[] = {
-    {// Reader 0 holds the writer out until 50; reader 1 asks behind the
-     // writer and gets in after its fill ends at 90, and tears.
-     .Name = "TheLastReaderOutLetsTheWriterInAndItsReleaseTheNextReader",
-     .Steps = Joined({Pass(0, 0, 10, 50),
-                      Pass(kWriter, 20, 60, 90, 1),
-                      {Step(30, 1, TTraceStep::Ask), Step(95, 1, TTraceStep::In), TornOut(99, 1)}}),
-     .Lanes =
-         {{kWriter, {{Waiting, 20, 50}, {LetIn, 50, 60}, {Inside, 60, 90, 1}, {Pausing, 90, kEnd}}},
-          {1, {{Waiting, 30, 90}, {LetIn, 90, 95}, {Inside, 95, 99, 0, true}, {Pausing, 99, kEnd}}},
-          {0, {{Waiting, 0, 10}, {Inside, 10, 50}, {Pausing, 50, kEnd}}}},
-     .Links = {{kWriter, 1, 90, 95}, {0, kWriter, 50, 60}}},
-    {// The writer of a starved run: readers come and go, none lets it in.
-     .Name = "AWaitStillOpenIsWaitingToTheEnd",
-     .Steps =
-         Joined({Pass(0, 0, 10, 50), Pass(1, 5, 30, 60), {Step(20, kWriter, TTraceStep::Ask)}}),
-     .Lanes = {{kWriter, {{Waiting, 20, kEnd}}}},
-     .Links = {}},
-    {// Reader 2's ring was full: whatever it did between 20 and 60 is gone.
-     .Name = "StepsLostBeforeAStepAreLost",
-     .Steps = {Step(5, 2, TTraceStep::Ask), Step(10, 2, TTraceStep::In),
-               Step(20, 2, TTraceStep::Out), AfterLost(Step(60, 2, TTraceStep::Ask)),
-               Step(70, 2, TTraceStep::In)},
-     .Lanes = {{2,
-                {{Waiting, 5, 10},
-                 {Inside, 10, 20},
-                 {Lost, 20, 60},
-                 {Waiting, 60, 70},
-                 {Inside, 70, kEnd}}}},
-     .Links = {}},
-    {// Reader 2's In is missing: from its Ask the next step is an Out.
-     .Name = "StepsThatCannotFollowOneAnotherAreLost",
-     .Steps = {Step(5, 2, TTraceStep::Ask), Step(40, 2, TTraceStep::Out),
-               Step(70, 2, TTraceStep::Held), Step(80, 2, TTraceStep::In)},
-     .Lanes = {{2, {{Lost, 5, 40}, {Pausing, 40, 70}, {Lost, 70, 80}, {Inside, 80, kEnd}}}},
-     .Links = {}},
-    {// With no lock the writer goes in while reader 1 is still inside: reader
-     // 0's leaving let nobody in.
-     .Name = "AWorkerThatExcludesItStillInsideAtTheLastLeavingLetsNoneIn",
-     .Steps = Joined({Pass(0, 0, 5, 30), Pass(1, 10, 20, 60), Pass(kWriter, 10, 40, 50, 1)}),
-     .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
-     .Links = {}},
-    {// Reader 1 goes in after reader 0 left and is inside when the writer is.
-     .Name = "AWorkerThatExcludesItGoingInAfterTheLastLeavingLetsNoneIn",
-     .Steps = Joined({Pass(0, 0, 5, 30), Pass(1, 32, 35, 60), Pass(kWriter, 10, 40, 50, 1)}),
-     .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
-     .Links = {}},
-    {// Reader 1's steps around reader 0's leaving were lost: it may have been
-     // inside, so nothing proves that the leaving let the writer in.
-     .Name = "AnotherLanesStepsLostAcrossTheLeavingLetNoneIn",
-     .Steps = Joined({Pass(0, 0, 5, 30),
-                      {Step(2, 1, TTraceStep::Ask), AfterLost(Step(45, 1, TTraceStep::Ask))},
-                      Pass(kWriter, 10, 40, 50, 1)}),
-     .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
-     .Links = {}},
-    {// A live timeline that forgot reader 1's older steps (two steps a lane):
-     // whether it was inside at 30 is not known (it was, until 45).
-     .Name = "AnotherLanesStepsForgottenBeforeTheLeavingLetNoneIn",
-     .Steps = Joined({{Step(8, 0, TTraceStep::In), Step(30, 0, TTraceStep::Out)},
-                      {Step(1, 1, TTraceStep::Ask), Step(2, 1, TTraceStep::In),
-                       Step(45, 1, TTraceStep::Out), Step(46, 1, TTraceStep::Ask)},
-                      {Step(10, kWriter, TTraceStep::Ask), Step(40, kWriter, TTraceStep::In, 1)}}),
-     .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, kEnd, 1}}}},
-     .Links = {},
-     .Retention = TRetention::KeepLatest,
-     .Capacity = std::size_t{2} * kLaneCount},
-    {// Writer 1 asks while writer 0 fills, and goes in after it.
-     .Name = "OneWritersLeavingLetsAnotherIn",
-     .Steps =
-         Joined({Pass(kWriter, 5, 10, 30, 1), Pass(kWriter1, 20, 35, 50, 2), Pass(0, 60, 61, 70)}),
-     .Lanes = {{kWriter1,
-                {{Waiting, 20, 30}, {LetIn, 30, 35}, {Inside, 35, 50, 2}, {Pausing, 50, kEnd}}},
-               {kWriter, {{Waiting, 5, 10}, {Inside, 10, 30, 1}, {Pausing, 30, kEnd}}}},
-     .Links = {{kWriter, kWriter1, 30, 35}}},
-    {// Reader 3 is switched off, switched on during a change of lock, held at
-     // the gate until the change is made, then passes; writer 1 is off all
-     // along.
-     .Name = "OffAndHeldAreStretchesOfTheirOwn",
-     .Steps = Joined({{Step(10, 3, TTraceStep::Out), Step(20, 3, TTraceStep::Off),
-                       Step(50, 3, TTraceStep::Held)},
-                      Pass(3, 60, 61, 70),
-                      {Step(0, kWriter1, TTraceStep::Off)}}),
-     .Lanes = {{3,
-                {{Pausing, 10, 20},
-                 {Off, 20, 50},
-                 {Held, 50, 60},
-                 {Waiting, 60, 61},
-                 {Inside, 61, 70},
-                 {Pausing, 70, kEnd}}},
-               {kWriter1, {{Off, 0, kEnd}}}},
-     .Links = {}},
-    {// A trace of a whole run that was full by reader 3's Out: what followed
-     // its In is not known. Two steps a lane.
-     .Name = "AFullTraceLosesWhatALaneDidAfterItsLastStepKept",
-     .Steps = Pass(3, 1, 2, 3),
-     .Lanes = {{3, {{Waiting, 1, 2}, {Lost, 2, kEnd}}}},
-     .Links = {},
-     .Capacity = std::size_t{2} * kLaneCount},
-};
+std::vector<TCase> Cases() {
+  return {
+      {// Reader 0 holds the writer out until 50; reader 1 asks behind the
+       // writer and gets in after its fill ends at 90, and tears.
+       .Name = "TheLastReaderOutLetsTheWriterInAndItsReleaseTheNextReader",
+       .Steps =
+           Joined({Pass(0, 0, 10, 50),
+                   Pass(kWriter, 20, 60, 90, 1),
+                   {Step(30, 1, TTraceStep::Ask), Step(95, 1, TTraceStep::In), TornOut(99, 1)}}),
+       .Lanes =
+           {{kWriter,
+             {{Waiting, 20, 50}, {LetIn, 50, 60}, {Inside, 60, 90, 1}, {Pausing, 90, kEnd}}},
+            {1,
+             {{Waiting, 30, 90}, {LetIn, 90, 95}, {Inside, 95, 99, 0, true}, {Pausing, 99, kEnd}}},
+            {0, {{Waiting, 0, 10}, {Inside, 10, 50}, {Pausing, 50, kEnd}}}},
+       .Links = {{kWriter, 1, 90, 95}, {0, kWriter, 50, 60}}},
+      {// The writer of a starved run: readers come and go, none lets it in.
+       .Name = "AWaitStillOpenIsWaitingToTheEnd",
+       .Steps =
+           Joined({Pass(0, 0, 10, 50), Pass(1, 5, 30, 60), {Step(20, kWriter, TTraceStep::Ask)}}),
+       .Lanes = {{kWriter, {{Waiting, 20, kEnd}}}},
+       .Links = {}},
+      {// Reader 2's ring was full: whatever it did between 20 and 60 is gone.
+       .Name = "StepsLostBeforeAStepAreLost",
+       .Steps = {Step(5, 2, TTraceStep::Ask), Step(10, 2, TTraceStep::In),
+                 Step(20, 2, TTraceStep::Out), AfterLost(Step(60, 2, TTraceStep::Ask)),
+                 Step(70, 2, TTraceStep::In)},
+       .Lanes = {{2,
+                  {{Waiting, 5, 10},
+                   {Inside, 10, 20},
+                   {Lost, 20, 60},
+                   {Waiting, 60, 70},
+                   {Inside, 70, kEnd}}}},
+       .Links = {}},
+      {// Reader 2's In is missing: from its Ask the next step is an Out.
+       .Name = "StepsThatCannotFollowOneAnotherAreLost",
+       .Steps = {Step(5, 2, TTraceStep::Ask), Step(40, 2, TTraceStep::Out),
+                 Step(70, 2, TTraceStep::Held), Step(80, 2, TTraceStep::In)},
+       .Lanes = {{2, {{Lost, 5, 40}, {Pausing, 40, 70}, {Lost, 70, 80}, {Inside, 80, kEnd}}}},
+       .Links = {}},
+      {// With no lock the writer goes in while reader 1 is still inside: reader
+       // 0's leaving let nobody in.
+       .Name = "AWorkerThatExcludesItStillInsideAtTheLastLeavingLetsNoneIn",
+       .Steps = Joined({Pass(0, 0, 5, 30), Pass(1, 10, 20, 60), Pass(kWriter, 10, 40, 50, 1)}),
+       .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
+       .Links = {}},
+      {// Reader 1 goes in after reader 0 left and is inside when the writer is.
+       .Name = "AWorkerThatExcludesItGoingInAfterTheLastLeavingLetsNoneIn",
+       .Steps = Joined({Pass(0, 0, 5, 30), Pass(1, 32, 35, 60), Pass(kWriter, 10, 40, 50, 1)}),
+       .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
+       .Links = {}},
+      {// Reader 1's steps around reader 0's leaving were lost: it may have been
+       // inside, so nothing proves that the leaving let the writer in.
+       .Name = "AnotherLanesStepsLostAcrossTheLeavingLetNoneIn",
+       .Steps = Joined({Pass(0, 0, 5, 30),
+                        {Step(2, 1, TTraceStep::Ask), AfterLost(Step(45, 1, TTraceStep::Ask))},
+                        Pass(kWriter, 10, 40, 50, 1)}),
+       .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
+       .Links = {}},
+      {// A live timeline that forgot reader 1's older steps (two steps a lane):
+       // whether it was inside at 30 is not known (it was, until 45).
+       .Name = "AnotherLanesStepsForgottenBeforeTheLeavingLetNoneIn",
+       .Steps =
+           Joined({{Step(8, 0, TTraceStep::In), Step(30, 0, TTraceStep::Out)},
+                   {Step(1, 1, TTraceStep::Ask), Step(2, 1, TTraceStep::In),
+                    Step(45, 1, TTraceStep::Out), Step(46, 1, TTraceStep::Ask)},
+                   {Step(10, kWriter, TTraceStep::Ask), Step(40, kWriter, TTraceStep::In, 1)}}),
+       .Lanes = {{kWriter, {{Waiting, 10, 40}, {Inside, 40, kEnd, 1}}}},
+       .Links = {},
+       .Retention = TRetention::KeepLatest,
+       .Capacity = std::size_t{2} * kLaneCount},
+      {// Writer 1 asks while writer 0 fills, and goes in after it.
+       .Name = "OneWritersLeavingLetsAnotherIn",
+       .Steps = Joined(
+           {Pass(kWriter, 5, 10, 30, 1), Pass(kWriter1, 20, 35, 50, 2), Pass(0, 60, 61, 70)}),
+       .Lanes = {{kWriter1,
+                  {{Waiting, 20, 30}, {LetIn, 30, 35}, {Inside, 35, 50, 2}, {Pausing, 50, kEnd}}},
+                 {kWriter, {{Waiting, 5, 10}, {Inside, 10, 30, 1}, {Pausing, 30, kEnd}}}},
+       .Links = {{kWriter, kWriter1, 30, 35}}},
+      {// Reader 3 is switched off, switched on during a change of lock, held at
+       // the gate until the change is made, then passes; writer 1 is off all
+       // along.
+       .Name = "OffAndHeldAreStretchesOfTheirOwn",
+       .Steps = Joined({{Step(10, 3, TTraceStep::Out), Step(20, 3, TTraceStep::Off),
+                         Step(50, 3, TTraceStep::Held)},
+                        Pass(3, 60, 61, 70),
+                        {Step(0, kWriter1, TTraceStep::Off)}}),
+       .Lanes = {{3,
+                  {{Pausing, 10, 20},
+                   {Off, 20, 50},
+                   {Held, 50, 60},
+                   {Waiting, 60, 61},
+                   {Inside, 61, 70},
+                   {Pausing, 70, kEnd}}},
+                 {kWriter1, {{Off, 0, kEnd}}}},
+       .Links = {}},
+      {// A trace of a whole run that was full by reader 3's Out: what followed
+       // its In is not known. Two steps a lane.
+       .Name = "AFullTraceLosesWhatALaneDidAfterItsLastStepKept",
+       .Steps = Pass(3, 1, 2, 3),
+       .Lanes = {{3, {{Waiting, 1, 2}, {Lost, 2, kEnd}}}},
+       .Links = {},
+       .Capacity = std::size_t{2} * kLaneCount},
+  };
+}
 
 class TimelineCaseTest : public testing::TestWithParam<TCase> {};
 
@@ -196,7 +202,7 @@ TEST_P(TimelineCaseTest, DrawsWhatTheStepsProve) {
   EXPECT_EQ(timeline.Links(0, kEnd), row.Links);
 }
 
-INSTANTIATE_TEST_SUITE_P(Situations, TimelineCaseTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Situations, TimelineCaseTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<TCase>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
