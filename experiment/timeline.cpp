@@ -17,12 +17,6 @@ auto FirstFrom(const std::deque<TTraceEvent>& ASteps, std::int64_t ATime) {
   return std::ranges::lower_bound(ASteps, ATime, {}, &TTraceEvent::Time);
 }
 
-// The step after which ASteps' worker stands at ATime, or end.
-auto LastAtOrBefore(const std::deque<TTraceEvent>& ASteps, std::int64_t ATime) {
-  auto it = std::ranges::upper_bound(ASteps, ATime, {}, &TTraceEvent::Time);
-  return it == ASteps.begin() ? ASteps.end() : std::prev(it);
-}
-
 // The step that AStep is followed by when nothing is lost.
 bool Follows(TTraceStep ABefore, TTraceStep AAfter) {
   switch (ABefore) {
@@ -55,6 +49,7 @@ void TTimeline::Add(std::span<const TTraceEvent> AEvents) {
         continue;
       }
       lane.pop_front();
+      FLaneForgot[event.Lane] = true;
     }
     lane.push_back(event);
   }
@@ -86,18 +81,38 @@ TTimeline::TLeaving TTimeline::LetInBy(std::int32_t ALane, std::int64_t AAsked,
   if (last.Lane < 0) {
     return last;
   }
-  // Proven only if no worker that excludes this one was still inside.
+  // Proven only if no worker that excludes this one was inside from that
+  // leaving until it went in, nor may have been in steps lost or forgotten.
   for (std::int32_t other = 0; other < kLaneCount; ++other) {
-    if (!Excludes(other, ALane)) {
-      continue;
-    }
-    const auto& steps = FLanes[static_cast<std::size_t>(other)];
-    if (const auto at = LastAtOrBefore(steps, last.Time);
-        at != steps.end() && at->Step == TTraceStep::In) {
+    if (Excludes(other, ALane) && !OutsideThroughout(other, last.Time, AIn)) {
       return {};
     }
   }
   return last;
+}
+
+bool TTimeline::OutsideThroughout(std::int32_t ALane, std::int64_t AFrom, std::int64_t ATo) const {
+  const auto& steps = FLanes[static_cast<std::size_t>(ALane)];
+  auto it = std::ranges::upper_bound(steps, AFrom, {}, &TTraceEvent::Time);
+  if (it != steps.begin()) {
+    --it;  // where the worker stood at AFrom
+  } else if (FLaneForgot[static_cast<std::size_t>(ALane)] ||
+             (it != steps.end() && it->LostBefore)) {
+    return false;  // what it did before its first step is not known
+  }
+  for (; it != steps.end() && it->Time <= ATo; ++it) {
+    if (it->Step == TTraceStep::In) {
+      return false;
+    }
+    const auto next = std::next(it);
+    if (next == steps.end()) {
+      return !FLaneRefused[static_cast<std::size_t>(ALane)];
+    }
+    if (next->LostBefore || !Follows(it->Step, next->Step)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::vector<TStretch> TTimeline::Stretches(std::int32_t ALane, std::int64_t AFrom,

@@ -5,8 +5,9 @@
 // It draws only what the steps prove. A wait still open is waiting, however
 // many others leave meanwhile. A waiting worker was let in at another's
 // leaving only when it went in after that, with no worker that excludes it
-// inside in between. Where a lane's steps were lost, its stretch is Lost,
-// never the state before carried across.
+// inside in between, nor any such worker's steps lost or forgotten there (it
+// might have been inside). Where a lane's steps were lost, its stretch is
+// Lost, never the state before carried across.
 //
 // It keeps at most a fixed number of steps (ACapacity). Keeping the latest
 // (for a live view) forgets the oldest; keeping the first (for a trace of a
@@ -94,9 +95,13 @@ class TTimeline {
     std::int64_t Time = 0;
   };
   // Who let ALane in, when it asked at AAsked and went in at AIn: the last
-  // lane that excludes it to leave in between, provided that none of them
-  // was inside just after; none (Lane -1) otherwise.
+  // lane that excludes it to leave in between, provided that the steps show
+  // none of them inside from then until AIn; none (Lane -1) otherwise.
   [[nodiscard]] TLeaving LetInBy(std::int32_t ALane, std::int64_t AAsked, std::int64_t AIn) const;
+  // Whether ALane's steps prove its worker outside the lock all through
+  // [AFrom, ATo]: not inside, and no step of it lost or forgotten there.
+  [[nodiscard]] bool OutsideThroughout(std::int32_t ALane, std::int64_t AFrom,
+                                       std::int64_t ATo) const;
 
   TRetention FRetention;
   std::size_t FCapacity;
@@ -104,6 +109,8 @@ class TTimeline {
   std::vector<std::deque<TTraceEvent>> FLanes = std::vector<std::deque<TTraceEvent>>(kLaneCount);
   // KeepFirst: the lanes whose later steps were refused.
   std::vector<bool> FLaneRefused = std::vector<bool>(kLaneCount, false);
+  // KeepLatest: the lanes whose older steps were forgotten.
+  std::vector<bool> FLaneForgot = std::vector<bool>(kLaneCount, false);
 };
 
 }  // namespace rwdemo

@@ -38,8 +38,16 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
       "lock lets the writer in first, then the readers queued behind it in one batch: neither "
       "starves. No lock tears passes.");
   FHint.setWordWrap(true);
+  Freeze.setText("Free&ze");
+  Freeze.setCheckable(true);
+  Freeze.setObjectName("freeze");
+  Freeze.setAccessibleName("Freeze the lanes and the figures");
+  Freeze.setToolTip(
+      "Stops the lanes and the figures while the workers go on; scroll back under "
+      "the lanes");
   FLayout.addWidget(&Lanes, 0, 0, 1, 3);
-  FLayout.addWidget(&FHint, 1, 0, 1, 3);
+  FLayout.addWidget(&FHint, 1, 0, 1, 2);
+  FLayout.addWidget(&Freeze, 1, 2, Qt::AlignRight);
   FLayout.addWidget(&Controls, 2, 0);
   FLayout.addWidget(&LockState, 2, 1);
   FLayout.addWidget(&Figures, 2, 2);
@@ -51,6 +59,7 @@ TLabWindow::TLabWindow(TLab& ALab, QWidget* ABeside)
   connect(&Controls, &TLabControls::settingsChanged, this, &TLabWindow::ApplyControls);
   connect(&Controls, &TLabControls::spanChanged, this, [this] { Lanes.SetSpan(Controls.Span()); });
   connect(&Controls, &TLabControls::saveTraceClicked, this, &TLabWindow::AskAndSaveTrace);
+  connect(&Freeze, &QPushButton::toggled, this, &TLabWindow::FreezeToggled);
 
   connect(&FFrames, &QTimer::timeout, this, &TLabWindow::Frame);
   FFrames.start(kFrameMs);
@@ -63,6 +72,9 @@ void TLabWindow::Frame() {
   }
   LockState.Show(FLab.Snapshot(), FLab.Settings().Lock,
                  FChanging ? std::optional(FChanging->Lock) : std::nullopt);
+  if (Lanes.Frozen()) {
+    return;
+  }
   if (isVisible()) {
     Lanes.ShowUntil(FLab.Now());
   }
@@ -71,7 +83,20 @@ void TLabWindow::Frame() {
   }
 }
 
+void TLabWindow::FreezeToggled(bool AFrozen) {
+  if (AFrozen) {
+    FRecorder.Update();
+    Lanes.ShowUntil(FLab.Now());
+    Lanes.Freeze();
+  } else {
+    Lanes.Thaw();
+    Lanes.ShowUntil(FLab.Now());
+  }
+  Figures.Show(FRecorder.Figures());
+}
+
 void TLabWindow::ApplyControls() {
+  Freeze.setChecked(false);
   const TLabSettings settings = Controls.Settings();
   // The same lock, with no change waiting: Apply does not wait.
   if (!FChanging && settings.Lock == FLab.Settings().Lock) {
@@ -117,7 +142,14 @@ std::string TLabWindow::WriteTrace(const std::filesystem::path& APath) {
 }
 
 bool TLabWindow::SaveTraceTo(const QString& APath) {
-  if (const std::string error = WriteTrace(APath.toStdString()); !error.empty()) {
+  if (!Lanes.Frozen()) {
+    FRecorder.Update();
+    Lanes.ShowUntil(FLab.Now());
+  }
+  const TTimeline& timeline = Lanes.Timeline();
+  if (const std::string error = SaveTrace(APath.toStdString(), timeline, FLab.Settings(),
+                                          OldestStep(timeline), Lanes.Latest());
+      !error.empty()) {
     QMessageBox::critical(this, "Save trace",
                           "The trace was not saved: " + QString::fromStdString(error) + ".");
     return false;

@@ -9,12 +9,19 @@
 // and until it is done the Lock box shows the lock asked for, the states
 // diagram says it waits for it, and the figures count nothing.
 //
+// Freeze stops the lanes and the figures where they stand while the workers
+// go on (their steps still drained, so none is dropped for it); the lanes can
+// then be scrolled back through what they keep, and a trace saved meanwhile
+// is what they show. A change of the load or the lock returns to live: a
+// picture of the old load beside the new settings would mislead.
+//
 // Opened beside another window (ABeside), it is a window of its own that goes
 // with that one: hidden and destroyed with it, and closing the lab closes it.
 #pragma once
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -69,6 +76,7 @@ class TLabWindow final : public QWidget {
   TLanesView Lanes;
   TLockStateView LockState;
   TFiguresView Figures;
+  QPushButton Freeze;
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
@@ -78,6 +86,7 @@ class TLabWindow final : public QWidget {
   // Once the applier has done the last request: the figures count from now.
   void TakeDoneChange();
   void RestartFigures();
+  void FreezeToggled(bool AFrozen);
 
   QTimer FFrames;
   std::int32_t FFrameCount = 0;

@@ -35,6 +35,20 @@ constexpr std::array<TStretchKind, 8> kByRank{
 
 }  // namespace
 
+TColumnSpan ColumnsOf(const TStretch& AStretch, std::int64_t AFrom, std::int64_t ATo,
+                      std::int32_t AWidth) {
+  const double perNs = static_cast<double>(AWidth) / static_cast<double>(ATo - AFrom);
+  const auto column = [&](std::int64_t ATime) {
+    return static_cast<double>(ATime - AFrom) * perNs;
+  };
+  const auto lastColumn = static_cast<double>(AWidth - 1);
+  const auto first =
+      static_cast<std::int32_t>(std::clamp(std::floor(column(AStretch.Begin)), 0.0, lastColumn));
+  const auto last =
+      static_cast<std::int32_t>(std::clamp(std::ceil(column(AStretch.End)) - 1, 0.0, lastColumn));
+  return {first, std::max(first, last)};
+}
+
 TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom, std::int64_t ATo,
                        std::int32_t AWidth) {
   TLaneColumns lane;
@@ -43,31 +57,35 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
   }
   const auto width = static_cast<std::size_t>(AWidth);
   std::vector<std::uint8_t> ranks(width, 0);
-  std::vector<std::uint32_t> fills(width, 0);
-  const double perNs = static_cast<double>(AWidth) / static_cast<double>(ATo - AFrom);
-  const auto column = [&](std::int64_t ATime) {
-    return static_cast<double>(ATime - AFrom) * perNs;
-  };
+  // Where a pass begins with the one before it in that column or the last.
+  std::vector<std::uint8_t> parted(width, 0);
+  std::int32_t previousPassLast = -2;
   for (const TStretch& stretch : AStretches) {
     if (stretch.End < AFrom || stretch.Begin > ATo) {
       continue;
     }
-    const auto first = static_cast<std::int32_t>(
-        std::clamp(std::floor(column(stretch.Begin)), 0.0, static_cast<double>(AWidth - 1)));
-    const auto last = std::max(
-        first, static_cast<std::int32_t>(std::clamp(std::ceil(column(stretch.End)) - 1, 0.0,
-                                                    static_cast<double>(AWidth - 1))));
+    const auto [first, last] = ColumnsOf(stretch, AFrom, ATo, AWidth);
     const std::uint8_t rank = Rank(stretch.Kind);
     for (std::int32_t x = first; x <= last; ++x) {
-      const auto at = static_cast<std::size_t>(x);
-      if (rank > ranks[at]) {
-        ranks[at] = rank;
-        fills[at] = stretch.Fill;
-      }
+      std::uint8_t& at = ranks[static_cast<std::size_t>(x)];
+      at = std::max(at, rank);
     }
-    if (stretch.Kind == TStretchKind::Inside && stretch.Torn &&
-        (lane.Torn.empty() || lane.Torn.back() != first)) {
+    if (stretch.Kind != TStretchKind::Inside) {
+      continue;
+    }
+    if (first <= previousPassLast + 1) {
+      parted[static_cast<std::size_t>(first)] = 1;
+    }
+    previousPassLast = last;
+    if (stretch.Torn && (lane.Torn.empty() || lane.Torn.back() != first)) {
       lane.Torn.push_back(first);
+    }
+  }
+  // A line over a column that shows something else would part nothing.
+  const std::uint8_t inside = Rank(TStretchKind::Inside);
+  for (std::size_t x = 0; x < width; ++x) {
+    if (parted[x] != 0 && ranks[x] == inside) {
+      lane.Boundaries.push_back(static_cast<std::int32_t>(x));
     }
   }
   for (std::size_t x = 0; x < width;) {
@@ -76,8 +94,8 @@ TLaneColumns ToColumns(std::span<const TStretch> AStretches, std::int64_t AFrom,
       ++end;
     }
     if (ranks[x] != 0) {
-      lane.Runs.push_back({kByRank[ranks[x]], static_cast<std::int32_t>(x),
-                           static_cast<std::int32_t>(end - x), fills[x]});
+      lane.Runs.push_back(
+          {kByRank[ranks[x]], static_cast<std::int32_t>(x), static_cast<std::int32_t>(end - x)});
     }
     x = end;
   }

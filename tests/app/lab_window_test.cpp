@@ -1,9 +1,11 @@
 // The lab window beside Form1 (rwdemo --lab): it opens as a window of its own
 // to Form1's right, every control reaches the lab, the lock chosen decides
-// whether passes tear, and closing either window closes both. The placement
+// whether passes tear, Freeze stops the lanes and the figures while the lab
+// goes on, and closing either window closes both. The placement
 // is checked where the screen has room for both (the X server's run).
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -55,6 +57,25 @@ void Enter(TLabWindow& AWindow, const QString& AName, const QString& AText) {
     QTest::keyClicks(control, AText);
   }
 }
+
+// Every figure as shown.
+QStringList FigureTexts(const TFiguresView& AFigures) {
+  QStringList texts;
+  for (int row = 0; row < TFiguresView::RowCount; ++row) {
+    texts << AFigures.Value(static_cast<TFiguresView::TRow>(row));
+  }
+  return texts;
+}
+
+// Waits until the lab's readers have made AMore passes past those made now.
+// With ten readers each pausing 10 ms before a pass, 120 passes take one of
+// them 12 pauses: more than the 100 ms the lanes show, and 0.1 s more on the
+// figures' clock.
+bool MorePasses(TLab& ALab, std::uint64_t AMore) {
+  const std::uint64_t target = ALab.Totals().ReaderPasses + AMore;
+  return QTest::qWaitFor([&] { return ALab.Totals().ReaderPasses >= target; }, kGenerousMs);
+}
+constexpr std::uint64_t kLongerThanTheSpan = std::uint64_t{12} * kReaderCount;
 
 }  // namespace
 
@@ -341,6 +362,61 @@ class TLabWindowTest : public QObject {
                                      program.Lab.Totals().ReaderPasses >= before.ReaderPasses + 100,
                                  kGenerousMs);)
     QCOMPARE(program.Lab.Totals().TornPasses, before.TornPasses);
+  }
+
+  // Frozen by its mnemonic, the lanes' time and the figures stand still
+  // while the lab makes passes and frames go on; the scroll bar takes the
+  // lanes back; unfrozen, they are live again.
+  void freezeStopsTheLanesAndTheFiguresWhileTheLabGoesOn() {
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    TLabWindow& window = program.Window();
+    QVERIFY(MorePasses(program.Lab, kLongerThanTheSpan));
+    window.Frame();
+    window.activateWindow();
+    RWDEMO_TRY_COMPARE(QApplication::activeWindow(), &window);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::AltModifier);
+    // A mnemonic clicks the button as the eye would see it: pressed, then
+    // released a moment later.
+    RWDEMO_TRY_VERIFY(window.Lanes.Frozen());
+    const std::int64_t until = window.Lanes.Until();
+    const QStringList figures = FigureTexts(window.Figures);
+
+    QVERIFY(MorePasses(program.Lab, kLongerThanTheSpan));
+    // The timer's frames, called as it would: more than one figures' update.
+    for (int frame = 0; frame < 16; ++frame) {
+      window.Frame();
+    }
+    QCOMPARE(window.Lanes.Until(), until);
+    QCOMPARE(FigureTexts(window.Figures), figures);
+
+    auto* scroll = window.findChild<QScrollBar*>(QStringLiteral("lanesScroll"));
+    QVERIFY(scroll != nullptr);
+    QVERIFY(scroll->isVisible() && scroll->isEnabled());
+    QTest::keyClick(scroll, Qt::Key_Home);
+    QVERIFY(window.Lanes.Until() < until);
+    QTest::keyClick(scroll, Qt::Key_End);
+    QCOMPARE(window.Lanes.Until(), until);
+
+    QTest::mouseClick(&window.Freeze, Qt::LeftButton);
+    QVERIFY(!window.Lanes.Frozen());
+    QVERIFY(!scroll->isVisible());
+    window.Frame();
+    QVERIFY(window.Lanes.Until() > until);
+    QVERIFY(FigureTexts(window.Figures) != figures);
+  }
+
+  // The frozen picture was of the load before: a change returns to live.
+  void aChangeOfLoadEndsAFreeze() {
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    TLabWindow& window = program.Window();
+    QTest::mouseClick(&window.Freeze, Qt::LeftButton);
+    QVERIFY(window.Lanes.Frozen());
+    Enter(window, "readers", "5");
+    QCOMPARE(program.Lab.Settings().Readers, 5);
+    QVERIFY(!window.Freeze.isChecked());
+    QVERIFY(!window.Lanes.Frozen());
   }
 
   void closingEitherWindowClosesBoth_data() {
