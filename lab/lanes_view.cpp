@@ -18,7 +18,7 @@ namespace {
 constexpr std::int32_t kNameWidth = 78;
 constexpr std::int32_t kRightMargin = 12;
 constexpr std::int32_t kAxisHeight = 20;
-constexpr std::int32_t kLaneHeight = 22;
+constexpr std::int32_t kLaneHeight = 20;
 constexpr std::int32_t kLegendLine = 20;
 constexpr std::int32_t kLegendLines = 3;
 constexpr std::int32_t kLegendHeight = kLegendLines * kLegendLine + 8;
