@@ -35,7 +35,9 @@ struct TLab::TLane {
   std::atomic<std::int64_t> AskTime{-1};
   // The lane's worker's own.
   bool Off = false;
-  bool Lost = false;
+  // Whether the worker's latest push was refused: the worker writes it,
+  // the consumer reads it.
+  std::atomic<bool> Lost{false};
   // A writer's: when its last fill began (-1: none yet).
   std::int64_t LastFillStart = -1;
 };
@@ -123,6 +125,10 @@ TLabTotals TLab::Totals() const noexcept {
   return totals;
 }
 
+bool TLab::Dropping(std::int32_t ALane) const noexcept {
+  return Lane(ALane).Lost.load(std::memory_order_relaxed);
+}
+
 TLockSnapshot TLab::Snapshot() const noexcept { return FCounts.Snapshot(); }
 
 std::int64_t TLab::OpenAskTime(std::int32_t ALane) const noexcept {
@@ -132,8 +138,8 @@ std::int64_t TLab::OpenAskTime(std::int32_t ALane) const noexcept {
 void TLab::Record(std::int32_t ALane, TTraceEvent AEvent) noexcept {
   TLane& lane = Lane(ALane);
   AEvent.Lane = static_cast<std::uint8_t>(ALane);
-  AEvent.LostBefore = lane.Lost;
-  lane.Lost = !lane.Ring.Push(AEvent);
+  AEvent.LostBefore = lane.Lost.load(std::memory_order_relaxed);
+  lane.Lost.store(!lane.Ring.Push(AEvent), std::memory_order_relaxed);
 }
 
 void TLab::Record(std::int32_t ALane, TTraceStep AStep, std::uint32_t AFill, bool ATorn) noexcept {

@@ -80,6 +80,9 @@ class TLab final : public TWorkerCycle {
   void Drain(std::vector<TTraceEvent>& AEvents);
 
   [[nodiscard]] TLabTotals Totals() const noexcept;
+  // Whether ALane's worker lost its latest step (its ring full): what it
+  // did after its last drained step is not known until its next one.
+  [[nodiscard]] bool Dropping(std::int32_t ALane) const noexcept;
   // The lock as the passes report it, for the states diagram: who is inside
   // and who waits, whatever the lock, at one moment (lock_counts.h).
   [[nodiscard]] TLockSnapshot Snapshot() const noexcept;

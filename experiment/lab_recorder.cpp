@@ -23,6 +23,11 @@ void TLabRecorder::Update() {
   FDrained.clear();
   FLab.Drain(FDrained);
   FTimeline.Add(FDrained);
+  // Read after the drain: a lane losing steps now lost them after every
+  // step just taken in (a step pushed since waits for the next frame).
+  for (std::int32_t lane = 0; lane < kLaneCount; ++lane) {
+    FTimeline.SetDropping(lane, FLab.Dropping(lane));
+  }
   FReaderWaits->Longest = std::max(FReaderWaits->Longest, FLab.ReaderWaits().TakeLongest());
   FWriterWaits->Longest = std::max(FWriterWaits->Longest, FLab.WriterWaits().TakeLongest());
 }

@@ -106,7 +106,8 @@ bool TTimeline::OutsideThroughout(std::int32_t ALane, std::int64_t AFrom, std::i
     }
     const auto next = std::next(it);
     if (next == steps.end()) {
-      return !FLaneRefused[static_cast<std::size_t>(ALane)];
+      return !FLaneRefused[static_cast<std::size_t>(ALane)] &&
+             !FLaneDropping[static_cast<std::size_t>(ALane)];
     }
     if (next->LostBefore || !Follows(it->Step, next->Step)) {
       return false;
@@ -119,7 +120,8 @@ std::vector<TStretch> TTimeline::Stretches(std::int32_t ALane, std::int64_t AFro
                                            std::int64_t ATo) const {
   std::vector<TStretch> stretches;
   const auto& steps = FLanes.at(static_cast<std::size_t>(ALane));
-  const bool refusedAfter = FLaneRefused.at(static_cast<std::size_t>(ALane));
+  const bool lostAfter = FLaneRefused.at(static_cast<std::size_t>(ALane)) ||
+                         FLaneDropping.at(static_cast<std::size_t>(ALane));
   auto it = FirstFrom(steps, AFrom);
   if (it != steps.begin()) {
     --it;  // the step whose stretch runs into the range
@@ -128,7 +130,7 @@ std::vector<TStretch> TTimeline::Stretches(std::int32_t ALane, std::int64_t AFro
     const auto next = std::next(it);
     const bool open = next == steps.end();
     const std::int64_t end = open ? ATo : next->Time;
-    if (open ? refusedAfter : next->LostBefore || !Follows(it->Step, next->Step)) {
+    if (open ? lostAfter : next->LostBefore || !Follows(it->Step, next->Step)) {
       stretches.push_back({TStretchKind::Lost, it->Time, end});
       continue;
     }

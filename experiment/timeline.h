@@ -74,6 +74,12 @@ class TTimeline {
   // Appends AEvents: each lane's steps in order, as TLab::Drain gives them.
   void Add(std::span<const TTraceEvent> AEvents);
 
+  // Whether ALane's worker is losing steps now, past its last one here (its
+  // ring full): its last stretch is then Lost, not carried on to the end.
+  void SetDropping(std::int32_t ALane, bool ADropping) {
+    FLaneDropping.at(static_cast<std::size_t>(ALane)) = ADropping;
+  }
+
   // Steps refused since the timeline was made (KeepFirst).
   [[nodiscard]] std::uint64_t Refused() const noexcept { return FRefused; }
   [[nodiscard]] const std::deque<TTraceEvent>& Steps(std::int32_t ALane) const {
@@ -111,6 +117,8 @@ class TTimeline {
   std::vector<bool> FLaneRefused = std::vector<bool>(kLaneCount, false);
   // KeepLatest: the lanes whose older steps were forgotten.
   std::vector<bool> FLaneForgot = std::vector<bool>(kLaneCount, false);
+  // The lanes losing steps now, after their last one here.
+  std::vector<bool> FLaneDropping = std::vector<bool>(kLaneCount, false);
 };
 
 }  // namespace rwdemo

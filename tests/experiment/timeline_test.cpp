@@ -80,6 +80,8 @@ struct TCase {
   TRetention Retention = TRetention::KeepFirst;
   // Steps kept, over all lanes.
   std::size_t Capacity = 1000;
+  // Lanes whose worker is losing steps now, after its last one here.
+  std::vector<std::int32_t> Dropping = {};
 };
 
 void PrintTo(const TCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -187,6 +189,15 @@ std::vector<TCase> Cases() {
        .Lanes = {{3, {{Waiting, 1, 2}, {Lost, 2, kEnd}}}},
        .Links = {},
        .Capacity = std::size_t{2} * kLaneCount},
+      {// Reader 3's ring is full now: after its Out at 30 it went on, unseen,
+       // so its pause is not carried on to the end; nor can it be proven
+       // outside when the writer went in.
+       .Name = "ALaneLosingStepsNowIsLostAfterItsLastStep",
+       .Steps = Joined({Pass(3, 1, 2, 30), Pass(kWriter, 10, 40, 50, 1)}),
+       .Lanes = {{3, {{Waiting, 1, 2}, {Inside, 2, 30}, {Lost, 30, kEnd}}},
+                 {kWriter, {{Waiting, 10, 40}, {Inside, 40, 50, 1}, {Pausing, 50, kEnd}}}},
+       .Links = {},
+       .Dropping = {3}},
   };
 }
 
@@ -196,6 +207,9 @@ TEST_P(TimelineCaseTest, DrawsWhatTheStepsProve) {
   const TCase& row = GetParam();
   TTimeline timeline(row.Retention, row.Capacity);
   timeline.Add(row.Steps);
+  for (const std::int32_t lane : row.Dropping) {
+    timeline.SetDropping(lane, true);
+  }
   for (const auto& [lane, stretches] : row.Lanes) {
     EXPECT_EQ(timeline.Stretches(lane, 0, kEnd), stretches) << LaneName(lane);
   }
