@@ -62,7 +62,6 @@ class TGlibcWriterPrefRwlock {
  private:
   TStrictWriterFirstRwLock FLock;
 };
-};
 
 class TQtReadWriteLock {
  public:

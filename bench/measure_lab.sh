@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures what the lab window costs to draw: the run time of the program's
 # main thread, which drains the lab's rings, keeps the figures and paints
-# both windows, and of the X server that shows them, over SECONDS at the
-# default load, once with --lab and once without. Prints key=value lines;
+# both windows, and of the X server that shows them, over SECONDS: without
+# --lab, with it at the default load, and with it at the walk-through's busy
+# load (readers back to back, a 2 ms hold). Prints key=value lines;
 # *_pct is per cent of one core.
 #
 #   measure_lab.sh APP WINDOW_TOOL [SECONDS]
@@ -43,3 +44,4 @@ measure() {
 echo "seconds=$seconds"
 measure form1
 measure lab --lab
+measure lab_busy --lab --pause-ms=0 --hold-ms=2

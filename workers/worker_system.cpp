@@ -53,8 +53,8 @@ void TWorkerSystem::CreateWorkers() {
 }
 
 void TWorkerSystem::DestroyWorkers() {
-  for (auto writer = FWriters.rbegin(); writer != FWriters.rend(); ++writer) {
-    StopAndFree(*writer);
+  for (std::size_t i = FWriters.size(); i-- > 0;) {
+    StopAndFree(FWriters[i]);
   }
   for (auto& reader : FReaders) {
     StopAndFree(reader);

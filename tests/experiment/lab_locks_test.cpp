@@ -282,7 +282,7 @@ TEST_P(LabWritersTest, ThreeBusyWritersStarveReadersOnlyUnderStrictWriterPrefere
   run.RecordUntil([&] {
     starved = StarvedReader(run.Timeline());
     const TLabTotals totals = run.Lab().Totals();
-    return starved || totals.Fills >= 6 * kManyFills ||
+    return starved || totals.Fills >= std::uint64_t{6} * kManyFills ||
            totals.ReaderPasses >= std::uint64_t{6} * kManyFills * kReaderCount;
   });
   EXPECT_EQ(starved.has_value(), GetParam().ReadersStarve)

@@ -33,8 +33,9 @@ struct TCountsCase {
 void PrintTo(const TCountsCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 std::vector<std::pair<TCountStep, bool>> Repeat(TCountStep AStep, bool AWriter, int ATimes) {
-  return std::vector<std::pair<TCountStep, bool>>(static_cast<std::size_t>(ATimes),
-                                                  {AStep, AWriter});
+  std::vector<std::pair<TCountStep, bool>> steps(static_cast<std::size_t>(ATimes),
+                                                 {AStep, AWriter});
+  return steps;
 }
 
 std::vector<std::pair<TCountStep, bool>> Join(

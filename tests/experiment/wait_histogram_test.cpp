@@ -69,6 +69,7 @@ TEST(WaitHistogramTest, ThreadsAddingAtOnceLoseNoWait) {
   TWaitHistogram histogram;
   TLatch start(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (std::int32_t thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([&, thread] {
       start.ArriveAndWait();
