@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -147,12 +146,25 @@ class TTraceLines {
   // The flow id ALine's slice carries in ADirection ("in" or "out"); -1
   // without.
   [[nodiscard]] static std::int64_t Flow(const std::string& ALine, const std::string& ADirection) {
-    std::smatch match;
-    if (!std::regex_search(ALine, match,
-                           std::regex(R"("bind_id": (\d+), "flow_)" + ADirection + R"(": true)"))) {
+    const std::string id = Field(ALine, R"("bind_id": )", ',');
+    if (id.empty() || ALine.find(R"("bind_id": )" + id + R"(, "flow_)" + ADirection +
+                                 R"(": true)") == std::string::npos) {
       return -1;
     }
-    return std::stoll(match[1].str());
+    return std::stoll(id);
+  }
+
+  // The text of ALine from just after AAfter up to the next AEnd; empty
+  // when ALine has no AAfter. (Plain searches: GCC 12 warns inside
+  // <regex> when optimising.)
+  [[nodiscard]] static std::string Field(const std::string& ALine, const std::string& AAfter,
+                                         char AEnd) {
+    const std::size_t at = ALine.find(AAfter);
+    if (at == std::string::npos) {
+      return {};
+    }
+    const std::size_t begin = at + AAfter.size();
+    return ALine.substr(begin, ALine.find(AEnd, begin) - begin);
   }
 
   [[nodiscard]] const std::vector<std::string>& Lines() const { return FLines; }
@@ -184,18 +196,16 @@ TEST(TraceJsonTest, SlicesHaveFixedNamesOnTheTracksOfWorkersThatRan) {
   std::ostringstream text;
   WriteTraceJson(text, TwoLetIns(), TLabSettings{}, 0, 130);
   const TTraceLines trace(text.str());
-  const std::regex slice(R"re("ph": "X", "pid": 1, "tid": (\d+), "name": "([^"]*)")re");
-  const std::regex track(R"("tid": (\d+), "name": "thread_name")");
   std::set<std::string> names;
   std::set<std::string> tracks;
   std::set<std::string> slicesTracks;
   for (const std::string& line : trace.Lines()) {
-    std::smatch match;
-    if (std::regex_search(line, match, slice)) {
-      slicesTracks.insert(match[1].str());
-      names.insert(match[2].str());
-    } else if (std::regex_search(line, match, track)) {
-      tracks.insert(match[1].str());
+    if (const std::string track = TTraceLines::Field(line, R"("ph": "X", "pid": 1, "tid": )", ',');
+        !track.empty()) {
+      slicesTracks.insert(track);
+      names.insert(TTraceLines::Field(line, R"("name": ")", '"'));
+    } else if (line.find(R"("name": "thread_name")") != std::string::npos) {
+      tracks.insert(TTraceLines::Field(line, R"("tid": )", ','));
     }
   }
   EXPECT_EQ(names, (std::set<std::string>{"waiting", "let in", "reading", "writing", "pausing"}));
