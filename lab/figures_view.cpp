@@ -66,7 +66,7 @@ TFiguresView::TFiguresView(QWidget* AParent) : QWidget(AParent), FLayout(this) {
   FNames[WriterWaitLongest].setMinimumWidth(
       fontMetrics().horizontalAdvance(WritersWait(2, "longest")));
   FLayout.setRowStretch(RowCount, 1);
-  Show({});
+  Show({}, 1);
 }
 
 void TFiguresView::Show(const TLabFigures& AFigures, std::int32_t AWriters) {

@@ -26,7 +26,7 @@ class TFiguresView final : public QWidget {
   explicit TFiguresView(QWidget* AParent = nullptr);
 
   // AFigures of a run with AWriters writers.
-  void Show(const TLabFigures& AFigures, std::int32_t AWriters = 1);
+  void Show(const TLabFigures& AFigures, std::int32_t AWriters);
   // No figures while the lab's lock is being changed: they count from the
   // change.
   void ShowChangingLock();

@@ -79,7 +79,7 @@ void TLabWindow::Frame() {
     Lanes.ShowUntil(FLab.Now());
   }
   if (!FChanging && ++FFrameCount % kFramesPerFigures == 0) {
-    Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
+    ShowFigures();
   }
 }
 
@@ -92,7 +92,7 @@ void TLabWindow::FreezeToggled(bool AFrozen) {
     Lanes.Thaw();
     Lanes.ShowUntil(FLab.Now());
   }
-  Figures.Show(FRecorder.Figures());
+  ShowFigures();
 }
 
 void TLabWindow::ApplyControls() {
@@ -132,8 +132,10 @@ void TLabWindow::TakeDoneChange() {
 void TLabWindow::RestartFigures() {
   FRecorder.Restart();
   FFrameCount = 0;
-  Figures.Show(FRecorder.Figures(), FLab.Settings().Writers);
+  ShowFigures();
 }
+
+void TLabWindow::ShowFigures() { Figures.Show(FRecorder.Figures(), FLab.Settings().Writers); }
 
 std::string TLabWindow::WriteTrace(const std::filesystem::path& APath) {
   FRecorder.Update();

@@ -86,6 +86,8 @@ class TLabWindow final : public QWidget {
   // Once the applier has done the last request: the figures count from now.
   void TakeDoneChange();
   void RestartFigures();
+  // The recorder's figures, named for the writers the lab runs.
+  void ShowFigures();
   void FreezeToggled(bool AFrozen);
 
   QTimer FFrames;

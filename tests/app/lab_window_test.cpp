@@ -3,6 +3,7 @@
 // whether passes tear, Freeze stops the lanes and the figures while the lab
 // goes on, and closing either window closes both. The placement
 // is checked where the screen has room for both (the X server's run).
+#include <QLabel>
 #include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
@@ -417,6 +418,28 @@ class TLabWindowTest : public QObject {
     QCOMPARE(program.Lab.Settings().Readers, 5);
     QVERIFY(!window.Freeze.isChecked());
     QVERIFY(!window.Lanes.Frozen());
+  }
+
+  // Every redraw of the figures, a freeze's and a thaw's among them, names
+  // the wait for the writers the lab runs.
+  void theFiguresNameTheWritersThroughAFreeze() {
+    TLabProgram program;
+    QVERIFY(program.Shown());
+    TLabWindow& window = program.Window();
+    Enter(window, "writers", "3");
+    QCOMPARE(program.Lab.Settings().Writers, 3);
+    const auto names = [&window] {
+      QStringList texts;
+      for (const QLabel* label : window.Figures.findChildren<QLabel*>()) {
+        texts << label->text();
+      }
+      return texts;
+    };
+    for (int click = 0; click < 2; ++click) {
+      QTest::mouseClick(&window.Freeze, Qt::LeftButton);
+      QVERIFY(names().contains("Writers' wait, median:"));
+      QVERIFY(!names().contains("Writer's wait, median:"));
+    }
   }
 
   void closingEitherWindowClosesBoth_data() {
