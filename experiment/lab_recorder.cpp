@@ -28,8 +28,6 @@ void TLabRecorder::Update() {
   for (std::int32_t lane = 0; lane < kLaneCount; ++lane) {
     FTimeline.SetDropping(lane, FLab.Dropping(lane));
   }
-  FReaderWaits->Longest = std::max(FReaderWaits->Longest, FLab.ReaderWaits().TakeLongest());
-  FWriterWaits->Longest = std::max(FWriterWaits->Longest, FLab.WriterWaits().TakeLongest());
 }
 
 void TLabRecorder::Restart() {
@@ -45,7 +43,7 @@ void TLabRecorder::Restart() {
 
 TLabRecorder::TWaitSummary TLabRecorder::Summarize(TWaitHistogram& AWaits, TWaitsSince& ASince,
                                                    std::int32_t AFirstLane, std::int32_t AEndLane,
-                                                   std::int64_t ANow) const {
+                                                   std::int64_t ANow) {
   // The ended waits first, then their longest, then the open ones: the lab
   // raises the longest and clears a wait's ask before it counts the wait,
   // so none counted is missing from the longest or also seen open.
@@ -68,7 +66,7 @@ TLabRecorder::TWaitSummary TLabRecorder::Summarize(TWaitHistogram& AWaits, TWait
   return summary;
 }
 
-TLabFigures TLabRecorder::Figures() const {
+TLabFigures TLabRecorder::Figures() {
   const std::int64_t now = FLab.Now();
   const TLabTotals totals = FLab.Totals();
   TLabFigures figures;

@@ -29,8 +29,8 @@ class TLabRecorder {
   void Update();
   // Figures count from now.
   void Restart();
-  // The same thread as Update.
-  [[nodiscard]] TLabFigures Figures() const;
+  // The same thread as Update. It takes the lab's longest waits as it goes.
+  [[nodiscard]] TLabFigures Figures();
 
   [[nodiscard]] const TTimeline& Timeline() const noexcept { return FTimeline; }
 
@@ -52,15 +52,14 @@ class TLabRecorder {
   // lanes AFirstLane up to AEndLane.
   [[nodiscard]] TWaitSummary Summarize(TWaitHistogram& AWaits, TWaitsSince& ASince,
                                        std::int32_t AFirstLane, std::int32_t AEndLane,
-                                       std::int64_t ANow) const;
+                                       std::int64_t ANow);
 
   TLab& FLab;
   TTimeline FTimeline;
   std::vector<TTraceEvent> FDrained;
   TLabTotals FBaseline;
   std::int64_t FStart = 0;
-  // Held apart: some 30 KB each. Their longest waits are taken from the lab
-  // by Figures too, so they change under a const call.
+  // Held apart: some 30 KB each.
   const std::unique_ptr<TWaitsSince> FReaderWaits = std::make_unique<TWaitsSince>();
   const std::unique_ptr<TWaitsSince> FWriterWaits = std::make_unique<TWaitsSince>();
 };

@@ -71,7 +71,7 @@ class LabRun {
 
   [[nodiscard]] const TTimeline& Timeline() const { return FRecorder.Timeline(); }
   [[nodiscard]] TLab& Lab() { return FLab; }
-  [[nodiscard]] const TLabRecorder& Recorder() const { return FRecorder; }
+  [[nodiscard]] TLabRecorder& Recorder() { return FRecorder; }
 
  private:
   TLab FLab;
