@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/step/step_shape.h"
 #include "platform/float_to_text.h"
 
 namespace rwdemo {
@@ -24,9 +25,12 @@ constexpr const char* kDescription =
     "SIGTERM or SIGHUP, to end it.\n";
 
 constexpr const char* kFooter =
-    "An option of ours with a bad value, without its mode or with the other\n"
-    "mode ends with one line naming it and status 2. The window and the lab\n"
-    "ignore every other argument; the experiment refuses it. See rwdemo(1).";
+    "An option of ours with a bad value, without its mode or with another\n"
+    "mode ends with one line naming it and status 2. The window, the lab and\n"
+    "the step window ignore every other argument; the experiment, the search\n"
+    "and the replay refuse it. --search and --replay end with status 0\n"
+    "whether the lock breaks or holds; a replayed step that cannot be taken\n"
+    "ends with status 3. See rwdemo(1).";
 
 constexpr const char* kLabGroup = "With --lab or --experiment";
 constexpr const char* kExperimentGroup = "With --experiment";
@@ -103,7 +107,7 @@ std::vector<const CLI::Option*> AddLabOptions(CLI::App& AProgram, TLabSettings& 
       AProgram
           .add_option_function<std::int32_t>(
               "--readers", [&ASettings](std::int32_t AReaders) { ASettings.Readers = AReaders; },
-              "readers making passes")
+              "readers making passes (step mode: 1 to 3,\nby default 2)")
           ->type_name("N")
           ->transform(NumberIn(ALimits.MinReaders, ALimits.MaxReaders, true))
           ->default_str(std::to_string(defaults.Readers))
@@ -111,7 +115,7 @@ std::vector<const CLI::Option*> AddLabOptions(CLI::App& AProgram, TLabSettings& 
       AProgram
           .add_option_function<std::int32_t>(
               "--writers", [&ASettings](std::int32_t AWriters) { ASettings.Writers = AWriters; },
-              "writers filling, each on a clock of its own")
+              "writers filling, each on a clock of its own\n(step mode: 1 or 2, by default 1)")
           ->type_name("N")
           ->transform(NumberIn(ALimits.MinWriters, ALimits.MaxWriters, true))
           ->default_str(std::to_string(defaults.Writers))
@@ -156,20 +160,94 @@ std::vector<const CLI::Option*> AddLabOptions(CLI::App& AProgram, TLabSettings& 
 // The experiment's own options besides the lab's; the options made.
 std::vector<const CLI::Option*> AddRunOptions(CLI::App& AProgram, TExperimentOptions& AOptions) {
   const TExperimentOptions defaults;
-  return {AProgram
-              .add_option_function<double>(
-                  "--seconds",
-                  [&AOptions](double ASeconds) { AOptions.Duration = FromMs(ASeconds * 1000); },
-                  "how long to run")
-              ->type_name("S")
-              ->transform(NumberIn(std::chrono::duration<double>(kMinExperimentDuration).count(),
-                                   std::chrono::duration<double>(kMaxExperimentDuration).count(),
-                                   false))
-              ->default_str(FloatToStr(std::chrono::duration<double>(defaults.Duration).count()))
-              ->group(kExperimentGroup),
-          AProgram.add_flag("--json", AOptions.Json, "print the figures as one JSON object")
-              ->check(NoValue())
-              ->group(kExperimentGroup)};
+  return {
+      AProgram
+          .add_option_function<double>(
+              "--seconds",
+              [&AOptions](double ASeconds) { AOptions.Duration = FromMs(ASeconds * 1000); },
+              "how long to run")
+          ->type_name("S")
+          ->transform(NumberIn(std::chrono::duration<double>(kMinExperimentDuration).count(),
+                               std::chrono::duration<double>(kMaxExperimentDuration).count(),
+                               false))
+          ->default_str(FloatToStr(std::chrono::duration<double>(defaults.Duration).count()))
+          ->group(kExperimentGroup),
+      AProgram
+          .add_flag("--json", AOptions.Json,
+                    "print the figures, or the search's or\nreplay's verdict, as one JSON object")
+          ->check(NoValue())
+          ->group(kExperimentGroup)};
+}
+
+constexpr const char* kStepGroup = "With --step, --search or --replay";
+
+// The step mode's options, into ACommand; the options made, in the order
+// --variant, --goal, --passes, --preemptions, --schedule-out.
+std::vector<const CLI::Option*> AddStepOptions(CLI::App& AProgram, TSearchCommand& ACommand) {
+  std::vector<std::string> variants;
+  for (const TStepVariant& variant : StepVariants()) {
+    variants.emplace_back(variant.Name);
+  }
+  std::vector<std::string> goals;
+  for (const TStepGoal goal : kStepGoals) {
+    goals.emplace_back(GoalName(goal));
+  }
+  const TSearchCommand defaults;
+  return {
+      AProgram
+          .add_option(
+              "--variant", ACommand.Variant,
+              "the lock to step: program (its own) or one\nof its broken variants: " +
+                  [&] {
+                    std::string names;
+                    for (std::size_t i = 1; i < variants.size(); ++i) {
+                      names += (i == 1 ? "" : ", ") + variants[i];
+                    }
+                    return names;
+                  }())
+          ->type_name("NAME")
+          ->check(CLI::IsMember(variants))
+          ->default_str(defaults.Variant)
+          ->group(kStepGroup),
+      AProgram
+          .add_option_function<std::string>(
+              "--goal",
+              [&ACommand](const std::string& AName) { ACommand.Goal = GoalFromName(AName); },
+              "look for this goal alone: exclusion,\nwriter-preference, stuck or starvation")
+          ->type_name("GOAL")
+          ->check(CLI::IsMember(goals))
+          ->group(kStepGroup),
+      AProgram
+          .add_option_function<std::int32_t>(
+              "--passes", [&ACommand](std::int32_t APasses) { ACommand.Shape.Passes = APasses; },
+              "passes each thread makes; 0 is without end\n(with --goal=starvation and one writer)")
+          ->type_name("K")
+          ->transform(NumberIn(0, kMaxStepPasses, true))
+          ->default_str(std::to_string(defaults.Shape.Passes))
+          ->group(kStepGroup),
+      AProgram
+          .add_option_function<std::int32_t>(
+              "--preemptions", [&ACommand](std::int32_t ABound) { ACommand.Preemptions = ABound; },
+              "search only schedules with at most P\npreemptions (no bound by default)")
+          ->type_name("P")
+          ->transform(NumberIn(0, kMaxStepPreemptions, true))
+          ->group(kStepGroup),
+      AProgram
+          .add_option_function<std::string>(
+              "--schedule-out",
+              [&ACommand](const std::string& APath) { ACommand.ScheduleOut = APath; },
+              "with --search: write the schedule found to\nFILE, for --replay or the step window")
+          ->type_name("FILE")
+          ->group(kStepGroup)};
+}
+
+// "--a", "--a or --b", "--a, --b or --c".
+std::string Alternatives(const std::vector<std::string>& ANames) {
+  std::string text;
+  for (std::size_t i = 0; i < ANames.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == ANames.size() ? " or " : ", ") + ANames[i];
+  }
+  return text;
 }
 
 // The first of AGiven (options in the order given) that is one of AOptions,
@@ -206,6 +284,9 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
 
   bool labMode = false;
   bool experimentMode = false;
+  bool stepMode = false;
+  bool searchMode = false;
+  std::string replayFile;
   const CLI::Option* const lab =
       program
           .add_flag("--lab", labMode,
@@ -220,10 +301,33 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
                     "decimals (to the\nmicrosecond), N is whole")
           ->check(NoValue())
           ->group("Modes");
+  const CLI::Option* const step =
+      program
+          .add_flag("--step", stepMode,
+                    "play the scheduler: step the lock's own source,\nor a broken variant, one "
+                    "atomic operation\nat a time, with puzzles and a search")
+          ->check(NoValue())
+          ->group("Modes");
+  const CLI::Option* const search =
+      program
+          .add_flag("--search", searchMode,
+                    "search every schedule of the step shape and\nprint whether a goal can "
+                    "be reached")
+          ->check(NoValue())
+          ->group("Modes");
+  const CLI::Option* const replay =
+      program
+          .add_option("--replay", replayFile,
+                      "follow a saved schedule and print where it\nleads (the file's variant "
+                      "unless --variant)")
+          ->type_name("FILE")
+          ->group("Modes");
   TExperimentOptions experiment;
   const std::vector<const CLI::Option*> labOptions =
       AddLabOptions(program, experiment.Settings, experiment.TracePath, kLabLimits);
   const std::vector<const CLI::Option*> runOptions = AddRunOptions(program, experiment);
+  TSearchCommand stepCommand;
+  const std::vector<const CLI::Option*> stepOptions = AddStepOptions(program, stepCommand);
 
   try {
     program.parse(static_cast<int>(AArguments.size()), AArguments.data());
@@ -236,25 +340,81 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
   }
 
   const std::vector<CLI::Option*>& given = program.parse_order();
-  if (labMode && experimentMode) {
-    const bool labFirst = FirstOf(given, {lab, experimentFlag}) == lab;
-    return Refusal((labFirst ? "--experiment: not with --lab" : "--lab: not with --experiment") +
-                   std::string(" (one mode at a time)"));
-  }
-  if (experimentMode) {
-    if (const std::vector<std::string> unknown = program.remaining(); !unknown.empty()) {
-      return Refusal(unknown.front() + ": unknown option (see rwdemo --help)");
+  const std::vector<const CLI::Option*> modes = {lab, experimentFlag, step, search, replay};
+  const CLI::Option* mode = FirstOf(given, modes);
+  for (const CLI::Option* other : modes) {
+    if (other != mode && other->count() > 0) {
+      return Refusal(other->get_name() + ": not with " + mode->get_name() +
+                     " (one mode at a time)");
     }
+  }
+  const std::string modeName = mode == nullptr ? std::string() : mode->get_name();
+
+  // Which modes each of our options goes with.
+  const CLI::Option* const readers = labOptions[1];
+  const CLI::Option* const writers = labOptions[2];
+  const CLI::Option* const json = runOptions[1];
+  const CLI::Option* const scheduleOut = stepOptions[4];
+  std::vector<std::pair<const CLI::Option*, std::vector<std::string>>> uses;
+  for (const CLI::Option* option : labOptions) {
+    uses.push_back(
+        {option, option == readers || option == writers
+                     ? std::vector<std::string>{"--lab", "--experiment", "--step", "--search"}
+                     : std::vector<std::string>{"--lab", "--experiment"}});
+  }
+  uses.push_back({runOptions[0], {"--experiment"}});
+  uses.push_back({json, {"--experiment", "--search", "--replay"}});
+  uses.push_back({stepOptions[0], {"--step", "--search", "--replay"}});
+  for (const CLI::Option* option : {stepOptions[1], stepOptions[2], stepOptions[3]}) {
+    uses.push_back({option, {"--step", "--search"}});
+  }
+  uses.push_back({scheduleOut, {"--search"}});
+  for (const CLI::Option* option : given) {
+    for (const auto& [used, with] : uses) {
+      if (used == option && std::ranges::find(with, modeName) == with.end()) {
+        return Refusal(option->get_name() + ": only with " + Alternatives(with));
+      }
+    }
+  }
+  // The window modes ignore what they do not know; the others refuse it.
+  const bool windowMode = mode == nullptr || mode == lab || mode == step;
+  if (const std::vector<std::string> unknown = program.remaining();
+      !windowMode && !unknown.empty()) {
+    return Refusal(unknown.front() + ": unknown option (see rwdemo --help)");
+  }
+  if (mode == experimentFlag) {
     return experiment;
   }
-  if (const CLI::Option* const runOption = FirstOf(given, runOptions); runOption != nullptr) {
-    return Refusal(runOption->get_name() + ": only with --experiment");
-  }
-  if (labMode) {
+  if (mode == lab) {
     return TLabMode{experiment.Settings, experiment.TracePath};
   }
-  if (const CLI::Option* const labOption = FirstOf(given, labOptions); labOption != nullptr) {
-    return Refusal(labOption->get_name() + ": only with --lab or --experiment");
+  if (mode == replay) {
+    return TReplayCommand{
+        replayFile, stepOptions[0]->count() > 0 ? std::optional(stepCommand.Variant) : std::nullopt,
+        json->count() > 0};
+  }
+  if (mode == step || mode == search) {
+    if (readers->count() > 0) {
+      stepCommand.Shape.Readers = experiment.Settings.Readers;
+    }
+    if (writers->count() > 0) {
+      stepCommand.Shape.Writers = experiment.Settings.Writers;
+    }
+    if (const std::string why = ShapeRefusal(stepCommand.Shape); !why.empty()) {
+      return Refusal("step mode: " + why);
+    }
+    if (stepCommand.Goal) {
+      if (const std::string why = GoalRefusal(*stepCommand.Goal, stepCommand.Shape); !why.empty()) {
+        return Refusal("--goal=" + std::string(GoalName(*stepCommand.Goal)) + ": " + why);
+      }
+    } else if (mode == search && stepCommand.Shape.Passes == 0) {
+      return Refusal("--passes=0: goes only with --goal=starvation");
+    }
+    if (mode == step) {
+      return TStepMode{stepCommand};
+    }
+    stepCommand.Json = json->count() > 0;
+    return stepCommand;
   }
   return TWindowMode{};
 }

@@ -5,7 +5,16 @@
 //   rwdemo --lab [LAB OPTIONS]          the window with the lab beside it
 //   rwdemo --experiment [LAB OPTIONS] [--seconds=S] [--json]
 //                                       the lab without a window
+//   rwdemo --step [STEP OPTIONS]        the step window: play the scheduler
+//   rwdemo --search [STEP OPTIONS] [--schedule-out=FILE] [--json]
+//                                       every schedule searched, the verdict printed
+//   rwdemo --replay=FILE [--variant=NAME] [--json]
+//                                       a saved schedule followed, the verdict printed
 //   rwdemo --help | --version           answered on stdout, no display needed
+//
+// The step options are --variant, --goal, --readers, --writers, --passes and
+// --preemptions; --readers and --writers are the lab's options too, checked
+// against the step mode's own limits once its mode is known.
 //
 // The lab's options (--lock, --readers, --writers, --pause-ms, --hold-ms,
 // --fill-every-ms, --trace) go with either lab mode, --seconds and --json
@@ -24,6 +33,7 @@
 #include <variant>
 
 #include "experiment/experiment_options.h"
+#include "experiment/step/step_command.h"
 
 namespace rwdemo {
 
@@ -35,8 +45,14 @@ struct TLabMode {
   TLabSettings Settings;
   std::optional<std::string> TracePath;
 };
-// A mode and its settings: the experiment's are its options.
-using TMode = std::variant<TWindowMode, TLabMode, TExperimentOptions>;
+// The step window, preset as the search's options say.
+struct TStepMode {
+  TSearchCommand Preset;
+};
+// A mode and its settings: the experiment's, the search's and the replay's
+// are their options.
+using TMode = std::variant<TWindowMode, TLabMode, TExperimentOptions, TStepMode, TSearchCommand,
+                           TReplayCommand>;
 
 // What the program prints instead of running a mode: the help or the version
 // (Status 0, for stdout), or one line "rwdemo: error: ..." naming a wrong

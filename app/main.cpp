@@ -19,7 +19,9 @@
 #include "app/toolkit.h"
 #include "experiment/experiment.h"
 #include "experiment/lab.h"
+#include "experiment/step/step_command.h"
 #include "experiment/trace_file.h"
+#include "lab/step_window.h"
 #include "platform/random.h"
 #include "workers/worker_factory.h"
 
@@ -35,6 +37,15 @@ struct TAddressSpaceNeed {
   }
   std::uint64_t operator()(const rwdemo::TExperimentOptions& /*AMode*/) const {
     return rwdemo::kExperimentAddressSpaceMiB;
+  }
+  std::uint64_t operator()(const rwdemo::TStepMode& /*AMode*/) const {
+    return rwdemo::kStepAddressSpaceMiB;
+  }
+  std::uint64_t operator()(const rwdemo::TSearchCommand& /*AMode*/) const {
+    return rwdemo::kSearchAddressSpaceMiB;
+  }
+  std::uint64_t operator()(const rwdemo::TReplayCommand& /*AMode*/) const {
+    return rwdemo::kSearchAddressSpaceMiB;
   }
 };
 
@@ -61,6 +72,13 @@ int main(int argc, char* argv[]) try {
   // The lab without a window: figures on stdout, no display needed.
   if (const auto* experiment = std::get_if<rwdemo::TExperimentOptions>(&mode)) {
     return rwdemo::RunExperiment(*experiment, std::cout, std::cerr);
+  }
+  // The step mode without a window: a verdict on stdout.
+  if (const auto* search = std::get_if<rwdemo::TSearchCommand>(&mode)) {
+    return rwdemo::RunSearch(*search, std::cout, std::cerr);
+  }
+  if (const auto* replay = std::get_if<rwdemo::TReplayCommand>(&mode)) {
+    return rwdemo::RunReplay(*replay, std::cout, std::cerr);
   }
   // The lab's settings and trace file are checked as the experiment's are,
   // before any window: no session is wasted on a trace that cannot be kept.
@@ -96,6 +114,11 @@ int main(int argc, char* argv[]) try {
       std::fprintf(stderr, "rwdemo: error: %s\n", traceAtEnd->Error.c_str());
       return EXIT_FAILURE;
     }
+    return EXIT_SUCCESS;
+  }
+  if (const auto* step = std::get_if<rwdemo::TStepMode>(&mode)) {
+    closer.RunWindow(toolkit.Application(),
+                     [&] { return std::make_unique<rwdemo::TStepWindow>(step->Preset); });
     return EXIT_SUCCESS;
   }
   closer.RunWindow(toolkit.Application(), [] { return std::make_unique<rwdemo::TForm1>(); });
