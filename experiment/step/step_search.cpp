@@ -99,7 +99,16 @@ int TSearch::Add(const TStepRun& ARun, int AParent, int AThread, int APreemption
   node.State = std::make_unique<TStepRunState>(ARun.State());
   FNodes.push_back(std::move(node));
   FEdges.emplace_back();
-  FQueue.push_back(found->second);
+  // With passes without end a thread's call can retry without end (a
+  // compare-exchange failing as others come and go), and every retry is
+  // another state: such calls are cut.
+  const bool cut = ARun.Shape().Passes == 0 &&
+                   std::ranges::any_of(ARun.Threads(), [](const TStepThread& AOne) {
+                     return AOne.Seen.size() > kMaxCallSteps;
+                   });
+  if (!cut) {
+    FQueue.push_back(found->second);
+  }
   return found->second;
 }
 

@@ -19,6 +19,10 @@
 
 namespace rwdemo {
 
+// With passes without end, the most operations a call may take before the
+// search stops following it.
+constexpr std::size_t kMaxCallSteps = 8;
+
 struct TSearchOptions {
   const TStepVariant* Variant = nullptr;
   TStepShape Shape;

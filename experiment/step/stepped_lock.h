@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/thread_annotations.h"
+
 namespace rwdemo {
 
 class TSteppedLock {
@@ -24,13 +26,15 @@ class TSteppedLock {
   virtual void EndWrite() = 0;
 };
 
+// The calls are passed on one by one: Clang's analysis cannot follow an
+// access begun in one call and ended in another.
 template <typename TLock>
 class TSteppedLockOf final : public TSteppedLock {
  public:
-  void BeginRead() override { FLock.BeginRead(); }
-  void EndRead() override { FLock.EndRead(); }
-  void BeginWrite() override { FLock.BeginWrite(); }
-  void EndWrite() override { FLock.EndWrite(); }
+  void BeginRead() override RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.BeginRead(); }
+  void EndRead() override RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.EndRead(); }
+  void BeginWrite() override RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.BeginWrite(); }
+  void EndWrite() override RWDEMO_NO_THREAD_SAFETY_ANALYSIS { FLock.EndWrite(); }
 
  private:
   TLock FLock;
