@@ -56,7 +56,9 @@ void TStepLanesView::Show(const TStepRun& ARun) {
   } else {
     const TStepColumn& last = ARun.History().back();
     setAccessibleDescription(
-        QString("%1 steps; step %1: %2.")
+        QString("%1 %2; step %3: %4.")
+            .arg(columns)
+            .arg(columns == 1 ? "step" : "steps")
             .arg(columns)
             .arg(QString::fromStdString(ARun.StepText(last.Record.Thread, last.Record.Op))));
   }
