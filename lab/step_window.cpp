@@ -87,6 +87,11 @@ TStepWindow::TStepWindow(const TSearchCommand& APreset, QWidget* AParent)
   FThreadRows.addWidget(&FThreadsHeading);
   FSide.addWidget(&FThreadBox);
   FSide.addWidget(&FLockWord);
+  // The diagram is the program's lock's whatever copy runs: say so, as a
+  // broken copy's word can light a state its code never meant.
+  FDiagramCaption.setText("FState's word, read as the program's lock's states:");
+  FDiagramCaption.setStyleSheet("color: #555;");
+  FSide.addWidget(&FDiagramCaption);
   FSide.addWidget(&FLockState);
   FSide.addWidget(&FSlots);
   FSide.addWidget(&FJudge);
@@ -229,7 +234,7 @@ void TStepWindow::Restart() {
                        : "What is broken: " + Text(std::string(FVariant->Summary)));
   FSource.ShowSource(Text(std::string(FVariant->Source)));
   BuildThreadRows();
-  FStatus.clear();
+  ShowStatus("Take a step: click a thread, or press its number.");
   StartRun({});
 }
 
@@ -416,8 +421,10 @@ void TStepWindow::ShowRun(int AMoved) {
                        StepThreadColour(writer, writer ? thread - FShape.Readers : thread), line});
   }
   FSource.ShowMarkers(markers);
-  if (AMoved >= 0 && markers[static_cast<std::size_t>(AMoved)].Line > 0) {
-    FSource.ScrollToLine(markers[static_cast<std::size_t>(AMoved)].Line);
+  // The thread that moved, or at the start the first: where the eye goes next.
+  const auto followed = static_cast<std::size_t>(std::max(AMoved, 0));
+  if (markers[followed].Line > 0) {
+    FSource.ScrollToLine(markers[followed].Line);
   }
   FLockWord.setText(Text(LockWordText(*FRun)));
   FLockState.Show(SnapshotOfWord(FRun->LockState()), TLockChoice::WriterFirst);

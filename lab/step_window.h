@@ -105,6 +105,7 @@ class TStepWindow final : public QWidget {
   QVBoxLayout FThreadRows;
   QLabel FThreadsHeading;
   QLabel FLockWord;
+  QLabel FDiagramCaption;
   TLockStateView FLockState;
   QLabel FSlots;
   QLabel FJudge;

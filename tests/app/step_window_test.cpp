@@ -114,6 +114,8 @@ struct TLoadCase {
   const char* Status;
   const char* Lanes;
 };
+// Named in a failure by its case, not by its bytes.
+void PrintTo(const TLoadCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class StepWindowLoadTest : public StepWindowTest,
                            public ::testing::WithParamInterface<TLoadCase> {};
