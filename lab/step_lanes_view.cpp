@@ -49,8 +49,7 @@ void TStepLanesView::Show(const TStepRun& ARun) {
   const int columns = static_cast<int>(FColumns.size());
   FCanvas.resize(std::max(kNamesWidth + (columns + 1) * kColumnWidth, viewport()->width()),
                  kHeaderHeight + static_cast<int>(FLanes.size()) * kRowHeight + 4);
-  setFixedHeight(FCanvas.height() + horizontalScrollBar()->sizeHint().height() +
-                 2 * frameWidth());
+  setFixedHeight(FCanvas.height() + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
   if (FColumns.empty()) {
     setAccessibleDescription("No step taken yet.");
   } else {

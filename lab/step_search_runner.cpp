@@ -6,7 +6,6 @@ namespace rwdemo {
 
 void TStepSearchRunner::Start(const TSearchOptions& AOptions) {
   Stop();
-  FRunning = true;
   const std::uint64_t generation = ++FGeneration;
   // Runs on the GUI thread, from a queued call: drops what a stopped search
   // left behind.
@@ -20,23 +19,22 @@ void TStepSearchRunner::Start(const TSearchOptions& AOptions) {
         },
         Qt::QueuedConnection);
   };
-  FThread = std::jthread([this, AOptions, deliver](std::stop_token AStop) {
-    try {
-      const TSearchResult result = SearchSchedules(
-          AOptions, AStop, [&](std::uint64_t AStates) {
-            deliver([this, AStates] { emit progressed(AStates); });
-          });
-      deliver([this, AOptions, result] {
-        FRunning = false;
-        emit finished(AOptions, result);
-      });
-    } catch (const std::system_error& error) {
-      deliver([this, why = QString::fromLocal8Bit(error.what())] {
-        FRunning = false;
-        emit failed("The search could not start a thread: " + why);
-      });
-    }
-  });
+  try {
+    FThread = std::jthread([this, AOptions, deliver](std::stop_token AStop) {
+      try {
+        const TSearchResult result = SearchSchedules(AOptions, AStop, [&](std::uint64_t AStates) {
+          deliver([this, AStates] { emit progressed(AStates); });
+        });
+        deliver([this, AOptions, result] { emit finished(AOptions, result); });
+      } catch (const std::system_error& error) {
+        deliver([this, why = QString::fromLocal8Bit(error.what())] {
+          emit failed("The search could not start a thread: " + why);
+        });
+      }
+    });
+  } catch (const std::system_error& error) {
+    emit failed("The search could not start: " + QString::fromLocal8Bit(error.what()));
+  }
 }
 
 void TStepSearchRunner::Stop() {
@@ -46,7 +44,6 @@ void TStepSearchRunner::Stop() {
   }
   // Whatever the joined search queued is now stale.
   ++FGeneration;
-  FRunning = false;
 }
 
 }  // namespace rwdemo

@@ -29,20 +29,18 @@ class TStepSearchRunner final : public QObject {
   // outlive it (the variants are static).
   void Start(const TSearchOptions& AOptions);
   void Stop();
-  [[nodiscard]] bool Running() const { return FRunning; }
 
  signals:
   void progressed(quint64 AStates);
   // A search that ran to its verdict; one stopped by Stop says nothing.
   void finished(const rwdemo::TSearchOptions& AOptions, const rwdemo::TSearchResult& AResult);
-  // A thread of the search could not start: one line.
+  // The search, or a thread of its runs, could not start: one line.
   void failed(const QString& AWhy);
 
  private:
   // Each search's number: what a stopped search queued before it was joined
   // is dropped by it.
   std::uint64_t FGeneration = 0;
-  bool FRunning = false;
   std::jthread FThread;
 };
 

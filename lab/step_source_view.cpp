@@ -16,8 +16,7 @@ constexpr int kGap = 6;
 
 }  // namespace
 
-TStepSourceView::TStepSourceView(QWidget* AParent)
-    : QPlainTextEdit(AParent), FMargin(*this) {
+TStepSourceView::TStepSourceView(QWidget* AParent) : QPlainTextEdit(AParent), FMargin(*this) {
   setObjectName("stepSource");
   setAccessibleName("The lock's source, each thread's next line marked");
   setReadOnly(true);

@@ -82,7 +82,9 @@ std::string NextStepText(const TStepRun& ARun, int AThread) {
 
 std::string LockWordText(const TStepRun& ARun) {
   const std::uint32_t state = ARun.LockState();
-  const auto bit = [&](std::uint32_t AMask) { return std::to_string((state & AMask) != 0 ? 1 : 0); };
+  const auto bit = [&](std::uint32_t AMask) {
+    return std::to_string((state & AMask) != 0 ? 1 : 0);
+  };
   const std::uint32_t waiting = (state & TStepRun::kWaitingMask) / TStepRun::kOneWaiting;
   const std::uint32_t active = state & TStepRun::kActiveMask;
   const int owner = ARun.WritersOwner();

@@ -32,8 +32,7 @@ namespace rwdemo {
 // "Broken: stuck in 15 steps (6831 states searched)", "Holds: no goal can be
 // reached in 2 readers, 1 writer, 1 pass (20481 states searched) within 3
 // preemptions", "Search cancelled (512 states searched)".
-[[nodiscard]] std::string VerdictText(const TSearchOptions& AOptions,
-                                      const TSearchResult& AResult);
+[[nodiscard]] std::string VerdictText(const TSearchOptions& AOptions, const TSearchResult& AResult);
 // "12 states searched".
 [[nodiscard]] std::string ProgressText(std::uint64_t AStates);
 

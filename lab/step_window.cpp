@@ -25,9 +25,10 @@ const char* const kMemoryOrderNote =
     "check (tests/memory_model, Relacy) catches them.";
 
 QString VariantLabel(const TStepVariant& AVariant) {
-  return AVariant.Name == "program" ? QString("the program's lock")
-                                    : QString::fromUtf8(AVariant.Name.data(),
-                                                        static_cast<qsizetype>(AVariant.Name.size()));
+  return AVariant.Name == "program"
+             ? QString("the program's lock")
+             : QString::fromUtf8(AVariant.Name.data(),
+                                 static_cast<qsizetype>(AVariant.Name.size()));
 }
 
 QString Swatch(const QColor& AColour, const QString& AMeaning) {
@@ -49,7 +50,7 @@ TStepWindow::TStepWindow(const TSearchCommand& APreset, QWidget* AParent)
   if (FVariant == nullptr) {
     FVariant = &StepVariants().front();
   }
-  BuildControls(APreset);
+  BuildControls();
 
   FSummary.setObjectName("stepSummary");
   FSummary.setWordWrap(true);
@@ -128,10 +129,7 @@ TStepWindow::TStepWindow(const TSearchCommand& APreset, QWidget* AParent)
   }
 }
 
-TStepWindow::~TStepWindow() { FSearchRunner.Stop(); }
-
-void TStepWindow::BuildControls(const TSearchCommand& APreset) {
-  static_cast<void>(APreset);
+void TStepWindow::BuildControls() {
   FLayout.addLayout(&FBar, 0, 0, 1, 2);
   const auto name = [](QWidget& AWidget, const char* AObject, const char* AAccessible) {
     AWidget.setObjectName(AObject);
@@ -214,8 +212,8 @@ void TStepWindow::BuildThreadRows() {
   FRows.clear();
   for (int thread = 0; thread < FShape.Readers + FShape.Writers; ++thread) {
     const bool writer = thread >= FShape.Readers;
-    const QString name = writer ? QString("W%1").arg(thread - FShape.Readers)
-                                : QString("R%1").arg(thread);
+    const QString name =
+        writer ? QString("W%1").arg(thread - FShape.Readers) : QString("R%1").arg(thread);
     auto row = std::make_unique<TStepThreadRow>(
         name, StepThreadColour(writer, writer ? thread - FShape.Readers : thread), thread + 1);
     connect(row.get(), &QPushButton::clicked, this, [this, thread] { TakeStep(thread); });
@@ -431,9 +429,10 @@ void TStepWindow::ShowRun(int AMoved) {
   QStringList slotLines;
   for (int reader = 0; reader < FShape.Readers; ++reader) {
     const QString line = Text(SlotsText(*FRun, reader)).toHtmlEscaped();
-    slotLines << (FRun->Workers()[static_cast<std::size_t>(reader)].Torn
-                  ? QString("<span style='color:%1'><b>%2</b></span>").arg(kTornMark.name(), line)
-                  : line);
+    slotLines
+        << (FRun->Workers()[static_cast<std::size_t>(reader)].Torn
+                ? QString("<span style='color:%1'><b>%2</b></span>").arg(kTornMark.name(), line)
+                : line);
   }
   FSlots.setText("Slots as last read:<br>" + slotLines.join("<br>"));
   FLanes.Show(*FRun);

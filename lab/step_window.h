@@ -15,9 +15,9 @@
 // cannot be taken) is one line in the status line at the bottom.
 #pragma once
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +49,8 @@ class TStepWindow final : public QWidget {
   TStepWindow& operator=(const TStepWindow&) = delete;
   TStepWindow(TStepWindow&&) = delete;
   TStepWindow& operator=(TStepWindow&&) = delete;
-  ~TStepWindow() override;
+  // The search runner goes first (declared last): it stops and joins.
+  ~TStepWindow() override = default;
 
   // What Save schedule... and Load schedule... do with the file chosen.
   void SaveScheduleTo(const QString& APath);
@@ -59,7 +60,7 @@ class TStepWindow final : public QWidget {
   void closeEvent(QCloseEvent* AEvent) override;
 
  private:
-  void BuildControls(const TSearchCommand& APreset);
+  void BuildControls();
   void BuildThreadRows();
   // A fresh run of the chosen variant and shape with ASteps taken on it; the
   // steps past one that cannot be taken are dropped, and the status says so.

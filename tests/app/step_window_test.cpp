@@ -3,6 +3,7 @@
 // through the Load dialog, and "Can it be broken?" with its Cancel and a
 // close in the middle of a search. Everything is read back from the widgets
 // (their text and accessible names), never from the window's members.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <fstream>
 #include <memory>
 
@@ -58,9 +58,7 @@ class StepWindowTest : public ::testing::Test {
     return rows;
   }
   // What the learner sees of a run: the rows, the lanes and the markers.
-  QStringList Seen() {
-    return Rows() << Described("stepLanes") << Described("stepSource");
-  }
+  QStringList Seen() { return Rows() << Described("stepLanes") << Described("stepSource"); }
   void Click(const char* AName) { QTest::mouseClick(&Find<QPushButton>(AName), Qt::LeftButton); }
 
   // Answers the next file dialog with APath, as a learner types a name and
@@ -82,7 +80,8 @@ TEST_F(StepWindowTest, StepsByKeyAndClickMoveTheThreadsLanesAndMarkersAndUndoWal
   Open(Preset("program"));
   const QStringList start = Seen();
   EXPECT_EQ(Described("stepLanes"), "No step taken yet.");
-  EXPECT_TRUE(Rows()[0].startsWith("R0: ready; next: FState.load, line ")) << Rows()[0].toStdString();
+  EXPECT_TRUE(Rows()[0].startsWith("R0: ready; next: FState.load, line "))
+      << Rows()[0].toStdString();
 
   QTest::keyClick(FWindow.get(), Qt::Key_1);
   const QStringList afterKey = Seen();
@@ -135,7 +134,8 @@ TEST_P(StepWindowLoadTest, LoadsAScheduleAndJudgesIt) {
   Click("stepLoad");
   EXPECT_TRUE(Text("stepJudge").contains(given.Judge)) << Text("stepJudge").toStdString();
   EXPECT_TRUE(Text("stepStatus").contains(given.Status)) << Text("stepStatus").toStdString();
-  EXPECT_TRUE(Described("stepLanes").startsWith(given.Lanes)) << Described("stepLanes").toStdString();
+  EXPECT_TRUE(Described("stepLanes").startsWith(given.Lanes))
+      << Described("stepLanes").toStdString();
 }
 
 const std::vector<std::string> kExclusionInFour = {
@@ -144,23 +144,29 @@ const std::vector<std::string> kExclusionInFour = {
 
 INSTANTIATE_TEST_SUITE_P(
     Schedules, StepWindowLoadTest,
-    ::testing::Values(
-        TLoadCase{"solved", kExclusionInFour,
-                  "exclusion reached at step 4: R0 inside beside W0", "Loaded 4 steps", "4 steps"},
-        // The window's own run (program, 1 reader) is left as it was.
-        TLoadCase{"malformed", {}, "none of the goals reached", "puzzle.schedule:1:",
-                  "No step taken yet."},
-        TLoadCase{"untakeable",
-                  {"R0 BeginRead FState.load", "W0 BeginWrite FState.fetch_or"},
-                  "none of the goals reached", "step 2 cannot be taken", "1 step;"}),
+    ::testing::Values(TLoadCase{"solved", kExclusionInFour,
+                                "exclusion reached at step 4: R0 inside beside W0",
+                                "Loaded 4 steps", "4 steps"},
+                      // The window's own run (program, 1 reader) is left as it was.
+                      TLoadCase{"malformed",
+                                {},
+                                "none of the goals reached",
+                                "puzzle.schedule:1:",
+                                "No step taken yet."},
+                      TLoadCase{"untakeable",
+                                {"R0 BeginRead FState.load", "W0 BeginWrite FState.fetch_or"},
+                                "none of the goals reached",
+                                "step 2 cannot be taken",
+                                "1 step;"}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(StepWindowTest, SearchFindsTheBreakAndReplaysIt) {
   Open(Preset("drain_skipped"));
   Click("stepSearch");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Text("stepStatus").startsWith("Broken:"); },
-                              kGenerousMs));
-  EXPECT_TRUE(Text("stepStatus").startsWith("Broken: exclusion in 4 steps (")) << Text("stepStatus").toStdString();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Text("stepStatus").startsWith("Broken:"); }, kGenerousMs));
+  EXPECT_TRUE(Text("stepStatus").startsWith("Broken: exclusion in 4 steps ("))
+      << Text("stepStatus").toStdString();
   EXPECT_TRUE(Described("stepLanes").startsWith("4 steps;"));
   EXPECT_TRUE(Text("stepJudge").contains("exclusion reached at step 4"));
   EXPECT_TRUE(Find<QPushButton>("stepSearch").isEnabled());
@@ -174,11 +180,12 @@ TEST_F(StepWindowTest, SearchFindsTheBreakAndReplaysIt) {
 TEST_F(StepWindowTest, CancelStopsTheSearchAndNothingOfItFollows) {
   Open(Preset("program", {3, 2, 0}));
   Click("stepSearch");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Text("stepStatus").contains("states searched"); },
-                              kGenerousMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Text("stepStatus").contains("states searched"); }, kGenerousMs));
   EXPECT_FALSE(Find<QPushButton>("stepSearch").isEnabled());
   Click("stepCancel");
-  EXPECT_TRUE(Text("stepStatus").startsWith("Search cancelled (")) << Text("stepStatus").toStdString();
+  EXPECT_TRUE(Text("stepStatus").startsWith("Search cancelled ("))
+      << Text("stepStatus").toStdString();
   const QString cancelled = Text("stepStatus");
   QCoreApplication::processEvents();
   EXPECT_EQ(Text("stepStatus"), cancelled);
@@ -192,8 +199,8 @@ TEST_F(StepWindowTest, CancelStopsTheSearchAndNothingOfItFollows) {
 TEST_F(StepWindowTest, ClosingMidSearchEndsAtOnce) {
   Open(Preset("program", {3, 2, 0}));
   Click("stepSearch");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Text("stepStatus").contains("states searched"); },
-                              kGenerousMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Text("stepStatus").contains("states searched"); }, kGenerousMs));
   FWindow->close();
   FWindow.reset();
 }
