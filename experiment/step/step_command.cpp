@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -124,12 +125,12 @@ int RunSearch(const TSearchCommand& ACommand, std::ostream& AOut, std::ostream& 
 
 int RunReplay(const TReplayCommand& ACommand, std::ostream& AOut, std::ostream& AErr) try {
   std::ifstream file(ACommand.File, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf())) {
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file.is_open() || file.bad()) {
     AErr << "rwdemo: error: " << ACommand.File << ": cannot read\n";
     return 2;
   }
-  const auto parsed = ParseSchedule(text.str(), ACommand.File);
+  const auto parsed = ParseSchedule(text, ACommand.File);
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     AErr << "rwdemo: error: " << *error << "\n";
     return 2;

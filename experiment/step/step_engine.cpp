@@ -150,6 +150,7 @@ TStepResult TStepEngine::Perform(const TStepOp& AOp) {
   if (std::vector<TStepResult>& script = FScripts[index]; FGiven[index].size() < script.size()) {
     const TStepResult result = script[FGiven[index].size()];
     me.Seen.push_back(result);
+    me.Retries += AOp.Kind == TStepOpKind::CompareExchange && !result.Swapped ? 1 : 0;
     FGiven[index].push_back(result);
     return result;
   }
@@ -171,6 +172,7 @@ void TStepEngine::BeginCall(std::string_view ACall) {
   TStepThread& me = FThreads[static_cast<std::size_t>(t_thread)];
   me.Call = ACall;
   me.Seen.clear();
+  me.Retries = 0;
 }
 
 TStepRecord TStepEngine::Take(int AThread) {
@@ -187,6 +189,7 @@ TStepRecord TStepEngine::Take(int AThread) {
   record.After = me.State;
   if (me.State == TStepThreadState::Ready) {
     me.Seen.push_back(record.Result);
+    me.Retries += record.Op.Kind == TStepOpKind::CompareExchange && !record.Result.Swapped ? 1 : 0;
     FGiven[index].push_back(record.Result);
     FResults[index] = record.Result;
     RunOn(lock, AThread);
@@ -241,7 +244,13 @@ TStepResult TStepEngine::Apply(int AThread, const TStepOp& AOp, TStepRecord& ARe
     return result;
   }
   std::uint32_t& word = FWords.at(object);
-  result.Value = word;
+  // Only what the calling code gets back is a result: a store's or a
+  // wait's old value is not, and would only tell states apart that are
+  // the same to the code.
+  const bool returnsValue = AOp.Kind == TStepOpKind::Load || AOp.Kind == TStepOpKind::FetchSub ||
+                            AOp.Kind == TStepOpKind::FetchOr ||
+                            AOp.Kind == TStepOpKind::CompareExchange;
+  result.Value = returnsValue ? word : 0;
   switch (AOp.Kind) {
     case TStepOpKind::Load:
       break;

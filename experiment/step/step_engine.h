@@ -52,6 +52,8 @@ struct TStepThread {
   // what every operation gave it since that began.
   std::string Call;
   std::vector<TStepResult> Seen;
+  // The compare-exchanges that failed since the call began.
+  int Retries = 0;
   // Where the thread fell asleep or blocked (the wait's or lock's line).
   int SinceLine = 0;
 };

@@ -145,11 +145,11 @@ const TStepColumn& TStepRun::Take(int AThread) {
   for (const TStepWorker& worker : FWorkers) {
     insideBefore.push_back(worker.Inside);
   }
+  const std::uint32_t before = LockState();
   TStepColumn column;
   column.Record = FEngine->Take(AThread);
   const TStepRecord& record = column.Record;
   if (!record.Op.OnMutex() && record.Op.Object == kStateWord) {
-    const std::uint32_t before = record.Result.Value;
     const std::uint32_t after = LockState();
     if (firstLook && !IsWriter(AThread) && (before & kWriterBit) != 0) {
       FWorkers[static_cast<std::size_t>(AThread)].Behind = FBitOwner;
@@ -264,29 +264,35 @@ std::string TStepRun::PendingText(int AThread) const {
 }
 
 std::vector<std::uint32_t> TStepRun::Key() const {
-  std::vector<std::uint32_t> key(FEngine->Words().begin(), FEngine->Words().end());
+  // The slots' values are left out: no thread's path and no goal depends on
+  // them (they only show a torn read), and they would multiply the states.
+  const std::vector<std::uint32_t>& words = FEngine->Words();
+  std::vector<std::uint32_t> key(words.begin(), words.begin() + FFirstSlot);
   key.push_back(static_cast<std::uint32_t>(WritersOwner() + 1));
   key.push_back(static_cast<std::uint32_t>(FBitOwner + 1));
   for (int thread = 0; thread < ThreadCount(); ++thread) {
     const TStepThread& state = Threads()[static_cast<std::size_t>(thread)];
     const TStepWorker& worker = FWorkers[static_cast<std::size_t>(thread)];
     key.push_back(static_cast<std::uint32_t>(state.State));
-    key.push_back(FShape.Passes == 0 ? static_cast<std::uint32_t>(worker.PassesDone % 2)
-                                     : static_cast<std::uint32_t>(worker.PassesDone));
+    key.push_back(FShape.Passes == 0 ? 0 : static_cast<std::uint32_t>(worker.PassesDone));
     if (state.State == TStepThreadState::Done) {
       continue;
     }
     // The call and the pending operation say where the thread stands; what
     // it saw since the call began holds every local the call has.
+    const bool onSlots = state.Call == kReadCall || state.Call == kWriteCall;
     key.push_back(static_cast<std::uint32_t>(std::hash<std::string>{}(state.Call)));
     key.push_back(static_cast<std::uint32_t>(state.Pending.Kind) << 24U |
                   static_cast<std::uint32_t>(state.Pending.Object) << 16U |
                   static_cast<std::uint32_t>(state.Pending.Line));
-    key.push_back(state.Pending.Operand);
+    key.push_back(onSlots ? 0 : state.Pending.Operand);
     key.push_back(state.Pending.Desired);
     key.push_back(static_cast<std::uint32_t>(worker.Inside) |
                   static_cast<std::uint32_t>(worker.Behind + 1) << 1U);
     key.push_back(static_cast<std::uint32_t>(state.Seen.size()));
+    if (onSlots) {
+      continue;
+    }
     for (const TStepResult& seen : state.Seen) {
       key.push_back(seen.Value);
       key.push_back(static_cast<std::uint32_t>(seen.Swapped));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -99,13 +101,10 @@ int TSearch::Add(const TStepRun& ARun, int AParent, int AThread, int APreemption
   node.State = std::make_unique<TStepRunState>(ARun.State());
   FNodes.push_back(std::move(node));
   FEdges.emplace_back();
-  // With passes without end a thread's call can retry without end (a
-  // compare-exchange failing as others come and go), and every retry is
-  // another state: such calls are cut.
-  const bool cut = ARun.Shape().Passes == 0 &&
-                   std::ranges::any_of(ARun.Threads(), [](const TStepThread& AOne) {
-                     return AOne.Seen.size() > kMaxCallSteps;
-                   });
+  const bool cut =
+      ARun.Shape().Passes == 0 && std::ranges::any_of(ARun.Threads(), [](const TStepThread& AOne) {
+        return AOne.Retries > kMaxRetries;
+      });
   if (!cut) {
     FQueue.push_back(found->second);
   }
@@ -119,6 +118,9 @@ TSearchResult TSearch::Run() {
     const TStepRun root(*FOptions.Variant, FOptions.Shape);
     Add(root, -1, -1, 0);
   }
+  const bool starvation =
+      Wants(TStepGoal::Starvation) && FOptions.Shape.Writers == 1 && FOptions.Shape.Passes == 0;
+  std::size_t nextCycleCheck = 1024;
   while (!FQueue.empty() && !result.Goal) {
     if (FStop.stop_requested()) {
       result.Cancelled = true;
@@ -159,12 +161,21 @@ TSearchResult TSearch::Run() {
       const int to = Add(run, at, thread, preemptions);
       FEdges[static_cast<std::size_t>(at)].push_back({thread, to, run.ReaderEnteredLastStep()});
     }
+    // A fair cycle among the states expanded so far is one of the whole
+    // graph: the search looks for one now and then, so that it need not
+    // cover every state before a broken lock shows it.
+    if (starvation && FNodes.size() >= nextCycleCheck) {
+      nextCycleCheck *= 2;
+      Starvation(result);
+    }
     if (FProgress && FNodes.size() % 256 == 0) {
       FProgress(FNodes.size());
     }
+    if (getenv("RWDEMO_DEBUG_PROGRESS") && FNodes.size() % 4096 == 0) {
+      fprintf(stderr, "%zu nodes, queue %zu, depth %d\n", FNodes.size(), FQueue.size(), node.Depth);
+    }
   }
-  if (!result.Goal && !result.Cancelled && Wants(TStepGoal::Starvation) &&
-      FOptions.Shape.Writers == 1 && FOptions.Shape.Passes == 0) {
+  if (!result.Goal && !result.Cancelled && starvation) {
     Starvation(result);
   }
   result.States = FNodes.size();

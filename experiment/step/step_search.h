@@ -19,9 +19,10 @@
 
 namespace rwdemo {
 
-// With passes without end, the most operations a call may take before the
-// search stops following it.
-constexpr std::size_t kMaxCallSteps = 8;
+// With passes without end, the most failed compare-exchanges a call may
+// retry before the search stops following it: a reader's can fail without
+// end while others come and go, each time in a new state.
+constexpr int kMaxRetries = 1;
 
 struct TSearchOptions {
   const TStepVariant* Variant = nullptr;
