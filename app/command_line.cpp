@@ -195,16 +195,8 @@ std::vector<const CLI::Option*> AddStepOptions(CLI::App& AProgram, TSearchComman
   const TSearchCommand defaults;
   return {
       AProgram
-          .add_option(
-              "--variant", ACommand.Variant,
-              "the lock to step: program (its own) or one\nof its broken variants: " +
-                  [&] {
-                    std::string names;
-                    for (std::size_t i = 1; i < variants.size(); ++i) {
-                      names += (i == 1 ? "" : ", ") + variants[i];
-                    }
-                    return names;
-                  }())
+          .add_option("--variant", ACommand.Variant,
+                      "the lock to step: program (its own) or one\nof its broken variants")
           ->type_name("NAME")
           ->check(CLI::IsMember(variants))
           ->default_str(defaults.Variant)

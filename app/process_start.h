@@ -23,8 +23,8 @@ inline constexpr long kDescriptorsNeeded = 32;
 inline constexpr std::uint64_t kWindowAddressSpaceMiB = 160;
 inline constexpr std::uint64_t kLabAddressSpaceMiB = 176;
 inline constexpr std::uint64_t kExperimentAddressSpaceMiB = 112;
-inline constexpr std::uint64_t kStepAddressSpaceMiB = 176;
-inline constexpr std::uint64_t kSearchAddressSpaceMiB = 112;
+inline constexpr std::uint64_t kStepAddressSpaceMiB = 256;
+inline constexpr std::uint64_t kSearchAddressSpaceMiB = 176;
 
 // One line naming the limit and the need when the address-space limit
 // ALimitBytes is below ANeededMiB, or an empty string.

@@ -114,14 +114,64 @@ TEST(CommandLineTest, TheHelpShowsEveryModeAndEachRange) {
     ASSERT_TRUE(std::holds_alternative<TCommandLineAnswer>(parsed));
     const auto& [text, status] = std::get<TCommandLineAnswer>(parsed);
     EXPECT_EQ(status, 0);
-    for (const char* line :
-         {"Usage: rwdemo", "--lab", "--experiment", "--version",
-          "--lock LOCK:{writer-first,reader-first,strict-writer-first,none}", "--readers N:1 to 10",
-          "--writers N:1 to 3", "--pause-ms X:0 to 1000", "--hold-ms X:0 to 50",
-          "--fill-every-ms N:1 to 10000", "--seconds S:0.001 to 3600", "--trace FILE", "--json"}) {
+    for (const char* line : {"Usage: rwdemo",
+                             "--lab",
+                             "--experiment",
+                             "--version",
+                             "--lock LOCK:{writer-first,reader-first,strict-writer-first,none}",
+                             "--readers N:1 to 10",
+                             "--writers N:1 to 3",
+                             "--pause-ms X:0 to 1000",
+                             "--hold-ms X:0 to 50",
+                             "--fill-every-ms N:1 to 10000",
+                             "--seconds S:0.001 to 3600",
+                             "--trace FILE",
+                             "--json",
+                             "--step",
+                             "--search",
+                             "--replay FILE",
+                             "--variant NAME",
+                             "--goal GOAL",
+                             "--passes K:0 to 3",
+                             "--preemptions P:0 to 20",
+                             "--schedule-out FILE"}) {
       EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
     }
   }
+}
+
+// The step modes take their options into the search's command, the step
+// window's preset; each default as documented.
+TEST(CommandLineTest, TheStepModesTakeTheirOptions) {
+  const auto search =
+      Parse({"--search", "--variant=drain_skipped", "--readers=1", "--writers=2", "--passes=3",
+             "--goal=exclusion", "--preemptions=2", "--schedule-out=s.txt", "--json"});
+  ASSERT_TRUE(std::holds_alternative<TMode>(search));
+  const auto* command = std::get_if<TSearchCommand>(&std::get<TMode>(search));
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->Variant, "drain_skipped");
+  EXPECT_EQ(command->Shape, (TStepShape{1, 2, 3}));
+  EXPECT_EQ(command->Goal, TStepGoal::Exclusion);
+  EXPECT_EQ(command->Preemptions, 2);
+  EXPECT_EQ(command->ScheduleOut, "s.txt");
+  EXPECT_TRUE(command->Json);
+
+  const auto step = Parse({"-style", "fusion", "--step"});
+  ASSERT_TRUE(std::holds_alternative<TMode>(step));
+  const auto* window = std::get_if<TStepMode>(&std::get<TMode>(step));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Preset.Variant, "program");
+  EXPECT_EQ(window->Preset.Shape, (TStepShape{2, 1, 1}));
+  EXPECT_FALSE(window->Preset.Goal);
+  EXPECT_FALSE(window->Preset.Preemptions);
+
+  const auto replay = Parse({"--replay=a.schedule", "--json"});
+  ASSERT_TRUE(std::holds_alternative<TMode>(replay));
+  const auto* follow = std::get_if<TReplayCommand>(&std::get<TMode>(replay));
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(follow->File, "a.schedule");
+  EXPECT_FALSE(follow->Variant);
+  EXPECT_TRUE(follow->Json);
 }
 
 // --version anywhere: one line.
@@ -266,18 +316,40 @@ TEST_P(CommandLineOutOfPlaceTest, IsRefusedWithOneLineNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineOutOfPlaceTest,
-    testing::Values(TOutOfPlace{{"--lock=none"}, "--lock: only with --lab or --experiment"},
-                    TOutOfPlace{{"-style", "fusion", "--hold-ms=2", "--writers=2"},
-                                "--hold-ms: only with --lab or --experiment"},
-                    TOutOfPlace{{"--trace=t.json"}, "--trace: only with --lab or --experiment"},
-                    TOutOfPlace{{"--seconds=1"}, "--seconds: only with --experiment"},
-                    TOutOfPlace{{"--lab", "--lock=none", "--seconds=1", "--json"},
-                                "--seconds: only with --experiment"},
-                    TOutOfPlace{{"--json", "--lab"}, "--json: only with --experiment"},
-                    TOutOfPlace{{"--lab", "--readers=3", "--experiment"},
-                                "--experiment: not with --lab (one mode at a time)"},
-                    TOutOfPlace{{"--lab", "--writers=4"},
-                                "--writers: 4 is not a whole number from 1 to 3"}));
+    testing::Values(
+        TOutOfPlace{{"--lock=none"}, "--lock: only with --lab or --experiment"},
+        TOutOfPlace{{"-style", "fusion", "--hold-ms=2", "--writers=2"},
+                    "--hold-ms: only with --lab or --experiment"},
+        TOutOfPlace{{"--writers=2"},
+                    "--writers: only with --lab, --experiment, --step or --search"},
+        TOutOfPlace{{"--step", "--lock=none"}, "--lock: only with --lab or --experiment"},
+        TOutOfPlace{{"--variant=program"}, "--variant: only with --step, --search or --replay"},
+        TOutOfPlace{{"--replay=f", "--goal=stuck"}, "--goal: only with --step or --search"},
+        TOutOfPlace{{"--step", "--schedule-out=f"}, "--schedule-out: only with --search"},
+        TOutOfPlace{{"--step", "--json"}, "--json: only with --experiment, --search or --replay"},
+        TOutOfPlace{{"--search", "--step"}, "--step: not with --search (one mode at a time)"},
+        TOutOfPlace{{"--search", "-style", "fusion"}, "-style: unknown option (see rwdemo --help)"},
+        TOutOfPlace{{"--search", "--readers=4"}, "step mode: readers must be from 1 to 3"},
+        TOutOfPlace{{"--search", "--writers=3"}, "step mode: writers must be from 1 to 2"},
+        TOutOfPlace{{"--search", "--passes=0"}, "--passes=0: goes only with --goal=starvation"},
+        TOutOfPlace{{"--search", "--goal=starvation", "--writers=2", "--passes=0"},
+                    "--goal=starvation: starvation needs one writer and passes without "
+                    "end (--writers=1 --passes=0)"},
+        TOutOfPlace{{"--search", "--goal=stuck", "--passes=0"},
+                    "--goal=stuck: passes without end (--passes=0) go only with "
+                    "--goal=starvation"},
+        TOutOfPlace{{"--search", "--variant=nope"},
+                    "--variant: nope not in {program,drain_skipped,wake_before_store,"
+                    "phase_flip_removed,reader_joins_past_waiting_writer}"},
+        TOutOfPlace{{"--search", "--passes=4"}, "--passes: 4 is not a whole number from 0 to 3"},
+        TOutOfPlace{{"--trace=t.json"}, "--trace: only with --lab or --experiment"},
+        TOutOfPlace{{"--seconds=1"}, "--seconds: only with --experiment"},
+        TOutOfPlace{{"--lab", "--lock=none", "--seconds=1", "--json"},
+                    "--seconds: only with --experiment"},
+        TOutOfPlace{{"--json", "--lab"}, "--json: only with --experiment, --search or --replay"},
+        TOutOfPlace{{"--lab", "--readers=3", "--experiment"},
+                    "--experiment: not with --lab (one mode at a time)"},
+        TOutOfPlace{{"--lab", "--writers=4"}, "--writers: 4 is not a whole number from 1 to 3"}));
 
 }  // namespace
 }  // namespace rwdemo
