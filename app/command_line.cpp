@@ -185,10 +185,12 @@ constexpr const char* kStepGroup = "With --step, --search or --replay";
 // --variant, --goal, --passes, --preemptions, --schedule-out.
 std::vector<const CLI::Option*> AddStepOptions(CLI::App& AProgram, TSearchCommand& ACommand) {
   std::vector<std::string> variants;
+  variants.reserve(StepVariants().size());
   for (const TStepVariant& variant : StepVariants()) {
     variants.emplace_back(variant.Name);
   }
   std::vector<std::string> goals;
+  goals.reserve(kStepGoals.size());
   for (const TStepGoal goal : kStepGoals) {
     goals.emplace_back(GoalName(goal));
   }
@@ -348,11 +350,12 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
   const CLI::Option* const json = runOptions[1];
   const CLI::Option* const scheduleOut = stepOptions[4];
   std::vector<std::pair<const CLI::Option*, std::vector<std::string>>> uses;
+  uses.reserve(labOptions.size() + runOptions.size() + stepOptions.size());
   for (const CLI::Option* option : labOptions) {
-    uses.push_back(
-        {option, option == readers || option == writers
-                     ? std::vector<std::string>{"--lab", "--experiment", "--step", "--search"}
-                     : std::vector<std::string>{"--lab", "--experiment"}});
+    uses.emplace_back(option,
+                      option == readers || option == writers
+                          ? std::vector<std::string>{"--lab", "--experiment", "--step", "--search"}
+                          : std::vector<std::string>{"--lab", "--experiment"});
   }
   uses.push_back({runOptions[0], {"--experiment"}});
   uses.push_back({json, {"--experiment", "--search", "--replay"}});

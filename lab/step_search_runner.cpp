@@ -1,6 +1,7 @@
 #include "lab/step_search_runner.h"
 
 #include <system_error>
+#include <utility>
 
 namespace rwdemo {
 
@@ -22,9 +23,9 @@ void TStepSearchRunner::Start(const TSearchOptions& AOptions) {
   try {
     FThread = std::jthread([this, AOptions, deliver](std::stop_token AStop) {
       try {
-        const TSearchResult result = SearchSchedules(AOptions, AStop, [&](std::uint64_t AStates) {
-          deliver([this, AStates] { emit progressed(AStates); });
-        });
+        const TSearchResult result = SearchSchedules(
+            AOptions, std::move(AStop),
+            [&](std::uint64_t AStates) { deliver([this, AStates] { emit progressed(AStates); }); });
         deliver([this, AOptions, result] { emit finished(AOptions, result); });
       } catch (const std::system_error& error) {
         deliver([this, why = QString::fromLocal8Bit(error.what())] {

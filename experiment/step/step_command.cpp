@@ -40,13 +40,13 @@ void Print(const TVerdict& AVerdict, bool AJson, std::ostream& AOut) {
   if (AJson) {
     std::ostringstream seconds;
     seconds << AVerdict.Seconds;
-    AOut << "{\"variant\": " << Quoted(AVerdict.Variant)
-         << ", \"readers\": " << AVerdict.Shape.Readers
-         << ", \"writers\": " << AVerdict.Shape.Writers << ", \"passes\": " << AVerdict.Shape.Passes
-         << ", \"verdict\": \"" << (AVerdict.Goal ? "broken" : "holds") << "\", \"goal\": "
+    AOut << R"({"variant": )" << Quoted(AVerdict.Variant) << R"(, "readers": )"
+         << AVerdict.Shape.Readers << R"(, "writers": )" << AVerdict.Shape.Writers
+         << R"(, "passes": )" << AVerdict.Shape.Passes << R"(, "verdict": )"
+         << Quoted(AVerdict.Goal ? "broken" : "holds") << R"(, "goal": )"
          << (AVerdict.Goal ? Quoted(GoalName(*AVerdict.Goal)) : std::string("null"))
-         << ", \"states\": " << AVerdict.States << ", \"seconds\": " << seconds.str()
-         << ", \"schedule\": [";
+         << R"(, "states": )" << AVerdict.States << R"(, "seconds": )" << seconds.str()
+         << R"(, "schedule": [)";
     for (std::size_t i = 0; i < AVerdict.Schedule.size(); ++i) {
       AOut << (i == 0 ? "" : ", ") << Quoted(AVerdict.Schedule[i]);
     }

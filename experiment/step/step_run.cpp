@@ -32,6 +32,7 @@ TStepRun::TStepRun(const TStepVariant& AVariant, const TStepShape& AShape,
     static_cast<void>(FEngine->AddWord(0));
   }
   std::vector<TStepEngine::TBody> bodies;
+  bodies.reserve(static_cast<std::size_t>(ThreadCount()));
   for (int thread = 0; thread < ThreadCount(); ++thread) {
     bodies.emplace_back([this, thread] {
       if (IsWriter(thread)) {
@@ -127,7 +128,7 @@ int TStepRun::ThreadFromName(std::string_view AName) const {
 }
 
 std::uint32_t TStepRun::Slot(int ASlot) const {
-  return FEngine->Words()[static_cast<std::size_t>(FFirstSlot + ASlot)];
+  return FEngine->Words()[static_cast<std::size_t>(FFirstSlot) + static_cast<std::size_t>(ASlot)];
 }
 
 bool TStepRun::CanTake(int AThread) const {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -170,9 +168,6 @@ TSearchResult TSearch::Run() {
     }
     if (FProgress && FNodes.size() % 256 == 0) {
       FProgress(FNodes.size());
-    }
-    if (getenv("RWDEMO_DEBUG_PROGRESS") && FNodes.size() % 4096 == 0) {
-      fprintf(stderr, "%zu nodes, queue %zu, depth %d\n", FNodes.size(), FQueue.size(), node.Depth);
     }
   }
   if (!result.Goal && !result.Cancelled && starvation) {

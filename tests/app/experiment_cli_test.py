@@ -135,7 +135,12 @@ def refusals():
          "--trace=/nonexistent/dir/trace.json: cannot write"),
         # The lab's, refused before any display is needed.
         (["--lab", "--json"], 2, "--json: only with --experiment"),
-        (["--writers=2"], 2, "--writers: only with --lab or --experiment"),
+        (["--writers=2"], 2, "--writers: only with --lab, --experiment, --step or --search"),
+        # The step mode's, refused before any search or display.
+        (["--search", "--schedule-out=/nonexistent/dir/s.txt"], 1,
+         "--schedule-out=/nonexistent/dir/s.txt: cannot write"),
+        (["--replay=/nonexistent/s.txt"], 2, "/nonexistent/s.txt: cannot read"),
+        (["--step", "--json"], 2, "--json: only with --experiment, --search or --replay"),
         (["--lab", "--trace=/nonexistent/dir/trace.json"], 1,
          "--trace=/nonexistent/dir/trace.json: cannot write"),
     ]:
@@ -147,8 +152,37 @@ def refusals():
               f"{args}: stderr {result.stderr!r}")
 
 
+def search_and_replay():
+    # A verdict on stdout and status 0, broken or not; the schedule found,
+    # replayed on the program's lock, cannot be followed: status 3.
+    with tempfile.TemporaryDirectory() as folder:
+        schedule = os.path.join(folder, "found.schedule")
+        result = run_plain("--search", "--variant=drain_skipped", "--readers=1",
+                           f"--schedule-out={schedule}", "--json")
+        check(result.returncode == 0, f"search: status {result.returncode}: {result.stderr!r}")
+        verdict = json.loads(result.stdout)
+        check(sorted(verdict) == sorted(["variant", "readers", "writers", "passes", "verdict",
+                                         "goal", "states", "seconds", "schedule"]),
+              f"search: keys {sorted(verdict)}")
+        check(verdict["verdict"] == "broken" and verdict["goal"] == "exclusion"
+              and len(verdict["schedule"]) == 4, f"search: {verdict}")
+        replayed = run_plain(f"--replay={schedule}", "--json")
+        check(replayed.returncode == 0 and json.loads(replayed.stdout)["goal"] == "exclusion",
+              f"replay: {replayed.returncode} {replayed.stdout!r} {replayed.stderr!r}")
+        on_program = run_plain(f"--replay={schedule}", "--variant=program")
+        check(on_program.returncode == 0 and on_program.stdout.startswith("program,")
+              and "holds" in on_program.stdout,
+              f"replay on program: {on_program.returncode} {on_program.stdout!r}")
+    holds = run_plain("--search", "--readers=1", "--json")
+    verdict = json.loads(holds.stdout) if holds.returncode == 0 else {}
+    check(verdict.get("verdict") == "holds" and verdict.get("goal") is None
+          and verdict.get("schedule") == [] and verdict.get("states", 0) > 100,
+          f"search on program: {holds.returncode} {holds.stdout!r}")
+
+
 figures_as_json()
 figures_as_table()
+search_and_replay()
 trace_file()
 refusals()
 sys.exit(1 if failures else 0)

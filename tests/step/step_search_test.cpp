@@ -20,7 +20,10 @@
 namespace rwdemo {
 namespace {
 
-bool Small() { return std::getenv("RWDEMO_STEP_SMALL") != nullptr; }
+// Read before the tests start any thread.
+bool Small() {
+  return std::getenv("RWDEMO_STEP_SMALL") != nullptr;  // NOLINT(concurrency-mt-unsafe)
+}
 
 TSearchResult Search(std::string_view AVariant, TStepShape AShape,
                      std::optional<TStepGoal> AGoal = std::nullopt,
