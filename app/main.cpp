@@ -19,6 +19,7 @@
 #include "app/toolkit.h"
 #include "experiment/experiment.h"
 #include "experiment/lab.h"
+#include "experiment/output_file.h"
 #include "experiment/step/step_command.h"
 #include "experiment/trace_file.h"
 #include "lab/step_window.h"
@@ -89,7 +90,7 @@ int main(int argc, char* argv[]) try {
       return 2;
     }
     if (labMode->TracePath) {
-      if (const std::string why = rwdemo::TryTraceFile(*labMode->TracePath); !why.empty()) {
+      if (const std::string why = rwdemo::TryOutputFile(*labMode->TracePath); !why.empty()) {
         std::fprintf(stderr, "rwdemo: error: --trace=%s: cannot write: %s\n",
                      labMode->TracePath->c_str(), why.c_str());
         return EXIT_FAILURE;

@@ -7,6 +7,7 @@
 
 #include "experiment/lab.h"
 #include "experiment/lab_recorder.h"
+#include "experiment/output_file.h"
 #include "experiment/trace_file.h"
 #include "platform/sleep.h"
 #include "workers/worker_factory.h"
@@ -34,7 +35,7 @@ int RunExperiment(const TExperimentOptions& AOptions, std::ostream& AOut, std::o
     return 2;
   }
   if (AOptions.TracePath) {
-    if (const std::string why = TryTraceFile(*AOptions.TracePath); !why.empty()) {
+    if (const std::string why = TryOutputFile(*AOptions.TracePath); !why.empty()) {
       AErr << "rwdemo: error: --trace=" << *AOptions.TracePath << ": cannot write: " << why << '\n';
       return 1;
     }
