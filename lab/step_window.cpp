@@ -296,15 +296,9 @@ void TStepWindow::SaveScheduleTo(const QString& APath) {
     ShowStatus("No run to save.", true);
     return;
   }
-  TSchedule schedule{std::string(FVariant->Name), FShape, {}, {}};
-  for (const TStepColumn& column : FRun->History()) {
-    schedule.Steps.push_back(FRun->StepText(column.Record.Thread, column.Record.Op));
-  }
-  QFile file(APath);
-  const QByteArray text = QByteArray::fromStdString(ScheduleText(schedule));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-      !file.flush()) {
-    ShowStatus("Cannot write " + APath + ": " + file.errorString(), true);
+  const TSchedule schedule{std::string(FVariant->Name), FShape, FRun->TakenSteps(), {}};
+  if (const std::string why = SaveSchedule(APath.toStdString(), schedule); !why.empty()) {
+    ShowStatus(Text(why), true);
     return;
   }
   ShowStatus(QString("Saved %1 steps to %2.").arg(schedule.Steps.size()).arg(APath));
@@ -322,16 +316,9 @@ void TStepWindow::LoadScheduleFrom(const QString& APath) {
     ShowStatus(Text(*why), true);
     return;
   }
+  // The parse has checked the variant and the shape.
   const TSchedule& schedule = std::get<TSchedule>(parsed);
   const TStepVariant* variant = FindStepVariant(schedule.Variant);
-  if (variant == nullptr) {
-    ShowStatus(APath + ": no variant " + Text(schedule.Variant), true);
-    return;
-  }
-  if (const std::string refusal = ShapeRefusal(schedule.Shape); !refusal.empty()) {
-    ShowStatus(APath + ": " + Text(refusal), true);
-    return;
-  }
   {
     // One restart for all four controls, not one per control.
     const QSignalBlocker variantQuiet(FVariantBox);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "experiment/output_file.h"
 #include "experiment/step/starvation_watch.h"
 #include "experiment/step/step_schedule.h"
 
@@ -73,12 +74,10 @@ void Print(const TVerdict& AVerdict, bool AJson, std::ostream& AOut) {
 std::vector<std::string> StepsOf(const TStepVariant& AVariant, const TStepShape& AShape,
                                  const std::vector<int>& AThreads) {
   TStepRun run(AVariant, AShape);
-  std::vector<std::string> steps;
   for (const int thread : AThreads) {
-    steps.push_back(run.PendingText(thread));
     run.Take(thread);
   }
-  return steps;
+  return run.TakenSteps();
 }
 
 }  // namespace
@@ -94,10 +93,10 @@ int RunSearch(const TSearchCommand& ACommand, std::ostream& AOut, std::ostream& 
     return 2;
   }
   if (ACommand.ScheduleOut) {
-    // Checked before the search, so that no search is wasted.
-    std::ofstream probe(*ACommand.ScheduleOut, std::ios::app);
-    if (!probe) {
-      AErr << "rwdemo: error: --schedule-out=" << *ACommand.ScheduleOut << ": cannot write\n";
+    // Tried before the search, so that no search is wasted.
+    if (const std::string why = TryOutputFile(*ACommand.ScheduleOut); !why.empty()) {
+      AErr << "rwdemo: error: --schedule-out=" << *ACommand.ScheduleOut << ": cannot write: " << why
+           << "\n";
       return 1;
     }
   }
@@ -108,11 +107,10 @@ int RunSearch(const TSearchCommand& ACommand, std::ostream& AOut, std::ostream& 
                    result.Seconds,      StepsOf(*variant, ACommand.Shape, result.Schedule),
                    ACommand.Preemptions};
   if (ACommand.ScheduleOut) {
-    std::ofstream out(*ACommand.ScheduleOut, std::ios::trunc);
-    out << ScheduleText({ACommand.Variant, ACommand.Shape, verdict.Schedule, {}});
-    out.close();
-    if (!out) {
-      AErr << "rwdemo: error: --schedule-out=" << *ACommand.ScheduleOut << ": cannot write\n";
+    if (const std::string why = SaveSchedule(
+            *ACommand.ScheduleOut, {ACommand.Variant, ACommand.Shape, verdict.Schedule, {}});
+        !why.empty()) {
+      AErr << "rwdemo: error: " << why << "\n";
       return 1;
     }
   }

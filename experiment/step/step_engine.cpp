@@ -85,7 +85,6 @@ void TStepEngine::Start(std::vector<TBody> ABodies,
     throw std::logic_error("a step engine started twice");
   }
   FThreads.resize(ABodies.size());
-  FResults.resize(ABodies.size());
   FGiven.resize(ABodies.size());
   FScripts = std::move(AScripts);
   FScripts.resize(ABodies.size());
@@ -164,7 +163,7 @@ TStepResult TStepEngine::Perform(const TStepOp& AOp) {
     throw TStepUnwind{};
   }
   parking.Go = false;
-  return FResults[index];
+  return FGiven[index].back();
 }
 
 void TStepEngine::BeginCall(std::string_view ACall) {
@@ -191,7 +190,6 @@ TStepRecord TStepEngine::Take(int AThread) {
     me.Seen.push_back(record.Result);
     me.Retries += record.Op.Kind == TStepOpKind::CompareExchange && !record.Result.Swapped ? 1 : 0;
     FGiven[index].push_back(record.Result);
-    FResults[index] = record.Result;
     RunOn(lock, AThread);
     record.After = me.State;
   } else {

@@ -150,7 +150,6 @@ class TStepEngine {
   std::vector<std::uint32_t> FWords;
   std::vector<int> FOwners;
   std::vector<TStepThread> FThreads;
-  std::vector<TStepResult> FResults;
   std::vector<std::vector<TStepResult>> FGiven;
   std::vector<std::vector<TStepResult>> FScripts;
 

@@ -166,7 +166,7 @@ const TStepColumn& TStepRun::Take(int AThread) {
       FBitOwner = -1;
     }
   }
-  Judge(record, insideBefore);
+  Judge(insideBefore);
   for (int other = 0; other < ThreadCount(); ++other) {
     column.States.push_back(Threads()[static_cast<std::size_t>(other)].State);
     column.Inside.push_back(FWorkers[static_cast<std::size_t>(other)].Inside);
@@ -176,7 +176,7 @@ const TStepColumn& TStepRun::Take(int AThread) {
   return FHistory.back();
 }
 
-void TStepRun::Judge(const TStepRecord& /*ARecord*/, const std::vector<bool>& AInsideBefore) {
+void TStepRun::Judge(const std::vector<bool>& AInsideBefore) {
   FReaderEntered = false;
   bool readerInside = false;
   bool writerInside = false;
@@ -258,6 +258,15 @@ std::string TStepRun::ObjectName(const TStepOp& AOp) const {
 std::string TStepRun::StepText(int AThread, const TStepOp& AOp) const {
   return ThreadName(AThread) + " " + AOp.Function + " " + ObjectName(AOp) + "." +
          std::string(OpName(AOp.Kind));
+}
+
+std::vector<std::string> TStepRun::TakenSteps() const {
+  std::vector<std::string> steps;
+  steps.reserve(FHistory.size());
+  for (const TStepColumn& column : FHistory) {
+    steps.push_back(StepText(column.Record.Thread, column.Record.Op));
+  }
+  return steps;
 }
 
 std::string TStepRun::PendingText(int AThread) const {

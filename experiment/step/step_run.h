@@ -95,6 +95,8 @@ class TStepRun {
   [[nodiscard]] std::string ObjectName(const TStepOp& AOp) const;
   // A step as the schedule file writes it: "W0 BeginWrite FState.fetch_or".
   [[nodiscard]] std::string StepText(int AThread, const TStepOp& AOp) const;
+  // The steps taken so far, so written: the run's schedule.
+  [[nodiscard]] std::vector<std::string> TakenSteps() const;
   // AThread's pending step so written.
   [[nodiscard]] std::string PendingText(int AThread) const;
 
@@ -127,7 +129,8 @@ class TStepRun {
   void ReaderBody(int AThread);
   void WriterBody(int AThread);
   void SetInside(int AThread, bool AInside);
-  void Judge(const TStepRecord& ARecord, const std::vector<bool>& AInsideBefore);
+  // Judges the goals after a step, from who was inside before it.
+  void Judge(const std::vector<bool>& AInsideBefore);
   void Reach(TStepGoal AGoal);
 
   const TStepVariant& FVariant;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "experiment/output_file.h"
+
 namespace rwdemo {
 
 namespace {
@@ -94,6 +96,10 @@ std::string ScheduleText(const TSchedule& ASchedule) {
   return text;
 }
 
+std::string SaveSchedule(const std::filesystem::path& APath, const TSchedule& ASchedule) {
+  return WriteOutputFile(APath, [&](std::ostream& AOut) { AOut << ScheduleText(ASchedule); });
+}
+
 std::variant<TSchedule, std::string> ParseSchedule(std::string_view AText, std::string_view AName) {
   TSchedule schedule;
   int lineNumber = 0;
@@ -161,9 +167,10 @@ std::optional<TReplayStop> FollowSteps(TStepRun& ARun, const std::vector<std::st
                                        const std::function<void(int)>& AAfter) {
   for (std::size_t step = 0; step < ASteps.size(); ++step) {
     const std::string& text = ASteps[step];
-    const int thread = ARun.ThreadFromName(text.substr(0, text.find(' ')));
+    const std::string name = text.substr(0, text.find(' '));
+    const int thread = ARun.ThreadFromName(name);
     if (!ARun.CanTake(thread)) {
-      return TReplayStop{step, text.substr(0, text.find(' ')) + " is not ready"};
+      return TReplayStop{step, name + " is not ready"};
     }
     if (const std::string pending = ARun.PendingText(thread); pending != text) {
       return TReplayStop{step, "its next step is " + pending};

@@ -13,6 +13,7 @@
 // are skipped.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ struct TSchedule {
 };
 
 [[nodiscard]] std::string ScheduleText(const TSchedule& ASchedule);
+// Writes ScheduleText(ASchedule) to APath as WriteOutputFile does: an empty
+// string when the whole file was written, or else what went wrong.
+[[nodiscard]] std::string SaveSchedule(const std::filesystem::path& APath,
+                                       const TSchedule& ASchedule);
 
 // The schedule in AText, or one line "ANAME:LINE: what is wrong".
 [[nodiscard]] std::variant<TSchedule, std::string> ParseSchedule(std::string_view AText,

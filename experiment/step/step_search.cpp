@@ -17,11 +17,10 @@ namespace {
 // A state of the search's graph, and how it was first reached.
 struct TNode {
   int Parent = -1;
+  // The thread that took the step here from the parent, and the preemptions
+  // used: both part of the state when preemptions are bounded.
   int Thread = -1;
   int Depth = 0;
-  // The thread that took the last step, and the preemptions used: part of
-  // the state when preemptions are bounded.
-  int Last = -1;
   int Preemptions = 0;
   std::vector<bool> Ready;
   bool WriterWaits = false;
@@ -90,7 +89,6 @@ int TSearch::Add(const TStepRun& ARun, int AParent, int AThread, int APreemption
   node.Parent = AParent;
   node.Thread = AThread;
   node.Depth = AParent < 0 ? 0 : FNodes[static_cast<std::size_t>(AParent)].Depth + 1;
-  node.Last = AThread;
   node.Preemptions = APreemptions;
   for (int thread = 0; thread < ARun.ThreadCount(); ++thread) {
     node.Ready.push_back(ARun.CanTake(thread));
@@ -126,12 +124,11 @@ TSearchResult TSearch::Run() {
     }
     const int at = FQueue.front();
     FQueue.pop_front();
-    const std::vector<int> path = PathTo(at);
     const std::unique_ptr<TStepRunState> state =
         std::move(FNodes[static_cast<std::size_t>(at)].State);
     const TNode& node = FNodes[static_cast<std::size_t>(at)];
     const std::vector<bool> ready = node.Ready;
-    const int last = node.Last;
+    const int last = node.Thread;
     const int nodePreemptions = node.Preemptions;
     for (int thread = 0; thread < static_cast<int>(ready.size()) && !result.Goal; ++thread) {
       if (!ready[static_cast<std::size_t>(thread)]) {
@@ -151,7 +148,7 @@ TSearchResult TSearch::Run() {
       for (const TStepGoal goal : kStepGoals) {
         if (goal != TStepGoal::Starvation && Wants(goal) && run.ReachedAt(goal)) {
           result.Goal = goal;
-          result.Schedule = path;
+          result.Schedule = PathTo(at);
           result.Schedule.push_back(thread);
           break;
         }
