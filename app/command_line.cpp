@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "experiment/step/step_shape.h"
+#include "platform/excerpt.h"
 #include "platform/float_to_text.h"
 
 namespace rwdemo {
@@ -74,12 +75,6 @@ CLI::Validator NumberIn(double AMin, double AMax, bool AWhole) {
             return {};
           },
           range};
-}
-
-// A flag's value: given alone, it reads as "true"; --json=no is refused
-// rather than read as a no.
-CLI::Validator NoValue() {
-  return {[](const std::string& AValue) { return AValue == "true" ? "" : "takes no value"; }, ""};
 }
 
 // The lab's load and lock, each within ALimits, into ASettings, and where
@@ -175,7 +170,6 @@ std::vector<const CLI::Option*> AddRunOptions(CLI::App& AProgram, TExperimentOpt
       AProgram
           .add_flag("--json", AOptions.Json,
                     "print the figures, or the search's or\nreplay's verdict, as one JSON object")
-          ->check(NoValue())
           ->group(kExperimentGroup)};
 }
 
@@ -254,8 +248,76 @@ const CLI::Option* FirstOf(const std::vector<CLI::Option*>& AGiven,
   return found == AGiven.end() ? nullptr : *found;
 }
 
+// ALine with what the user gave (each of AArguments, and the value after an
+// option's "=") quoted as Excerpt quotes it, and no control character left.
+std::string SafeLine(std::string ALine, std::span<const char* const> AArguments) {
+  for (const char* argument : AArguments.subspan(1)) {
+    const std::string_view whole(argument);
+    const std::size_t equals = whole.starts_with("--") ? whole.find('=') : std::string_view::npos;
+    for (const std::string_view given :
+         {whole,
+          equals == std::string_view::npos ? std::string_view() : whole.substr(equals + 1)}) {
+      if (given.empty() || Excerpt(given) == given) {
+        continue;
+      }
+      const std::string quoted = Excerpt(given);
+      for (std::size_t at = ALine.find(given); at != std::string::npos;
+           at = ALine.find(given, at + quoted.size())) {
+        ALine.replace(at, given.size(), quoted);
+      }
+    }
+  }
+  return WithoutControls(ALine);
+}
+
 TCommandLineAnswer Refusal(const std::string& ALine) {
   return {"rwdemo: error: " + ALine + "\n", 2};
+}
+
+// What CLI11 would take wrongly, checked before it reads the line: a flag
+// given a value ("--json=yes", "--help=1": CLI11's flag override setting
+// still takes "=true"), and an option given an empty value ("--trace=",
+// "--trace ''") or none before the next option ("--trace --json"), which
+// CLI11 would fill with the next argument. A value that starts with "--"
+// goes after "=". The first such argument's refusal, or nothing.
+std::optional<std::string> ValueRefusal(const CLI::App& AProgram,
+                                        std::span<const char* const> AArguments) {
+  auto find = [&AProgram](std::string_view AName) -> const CLI::Option* {
+    if (!AName.starts_with("--")) {
+      return nullptr;
+    }
+    for (const CLI::Option* option : AProgram.get_options()) {
+      if (std::ranges::find(option->get_lnames(), AName.substr(2)) != option->get_lnames().end()) {
+        return option;
+      }
+    }
+    return nullptr;
+  };
+  for (std::size_t i = 1; i < AArguments.size(); ++i) {
+    const std::string_view argument(AArguments[i]);
+    const std::size_t equals = argument.find('=');
+    const CLI::Option* const option = find(argument.substr(0, equals));
+    if (option == nullptr) {
+      continue;
+    }
+    const std::string name(argument.substr(0, equals));
+    const bool flag = option->get_items_expected_max() == 0;
+    if (flag && equals != std::string_view::npos) {
+      return name + ": takes no value";
+    }
+    const bool emptyAfterEquals = equals != std::string_view::npos && equals + 1 == argument.size();
+    const std::string_view next =
+        equals == std::string_view::npos && !flag && i + 1 < AArguments.size()
+            ? std::string_view(AArguments[i + 1])
+            : std::string_view("-");
+    if (emptyAfterEquals || next.empty()) {
+      return name + ": needs a value, not an empty one";
+    }
+    if (next.starts_with("--")) {
+      return name + ": needs a value, not the option " + std::string(next);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -286,28 +348,24 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
           .add_flag("--lab", labMode,
                     "also open the lab: a lane per thread, the lock's\n"
                     "state and live figures, with the load and the\nlock to choose")
-          ->check(NoValue())
           ->group("Modes");
   const CLI::Option* const experimentFlag =
       program
           .add_flag("--experiment", experimentMode,
                     "run the lab without a window and print its\nfigures; X and S may have "
                     "decimals (to the\nmicrosecond), N is whole")
-          ->check(NoValue())
           ->group("Modes");
   const CLI::Option* const step =
       program
           .add_flag("--step", stepMode,
                     "play the scheduler: step the lock's own source,\nor a broken variant, one "
                     "atomic operation\nat a time, with puzzles and a search")
-          ->check(NoValue())
           ->group("Modes");
   const CLI::Option* const search =
       program
           .add_flag("--search", searchMode,
                     "search every schedule of the step shape and\nprint whether a goal can "
                     "be reached")
-          ->check(NoValue())
           ->group("Modes");
   const CLI::Option* const replay =
       program
@@ -323,6 +381,9 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
   TSearchCommand stepCommand;
   const std::vector<const CLI::Option*> stepOptions = AddStepOptions(program, stepCommand);
 
+  if (const std::optional<std::string> why = ValueRefusal(program, AArguments)) {
+    return Refusal(SafeLine(*why, AArguments));
+  }
   try {
     program.parse(static_cast<int>(AArguments.size()), AArguments.data());
   } catch (const CLI::CallForHelp&) {
@@ -330,7 +391,7 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
   } catch (const CLI::CallForVersion&) {
     return TCommandLineAnswer{version + "\n", 0};
   } catch (const CLI::ParseError& error) {
-    return Refusal(error.what());
+    return Refusal(SafeLine(error.what(), AArguments));
   }
 
   const std::vector<CLI::Option*>& given = program.parse_order();
@@ -375,7 +436,7 @@ std::variant<TMode, TCommandLineAnswer> ParseCommandLine(std::span<const char* c
   const bool windowMode = mode == nullptr || mode == lab || mode == step;
   if (const std::vector<std::string> unknown = program.remaining();
       !windowMode && !unknown.empty()) {
-    return Refusal(unknown.front() + ": unknown option (see rwdemo --help)");
+    return Refusal(Excerpt(unknown.front()) + ": unknown option (see rwdemo --help)");
   }
   if (mode == experimentFlag) {
     return experiment;

@@ -58,6 +58,14 @@ std::string AddressSpaceShortageMessage(std::uint64_t ALimitBytes, std::uint64_t
          std::to_string(ANeededMiB) + " MiB";
 }
 
+void IgnoreWriteSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 std::string SetUpProcess(std::uint64_t AAddressSpaceMiB) {
   if (std::string problem = OpenStandardDescriptors(); !problem.empty()) {
     return problem;
@@ -69,10 +77,6 @@ std::string SetUpProcess(std::uint64_t AAddressSpaceMiB) {
       return problem;
     }
   }
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, nullptr);
   ::mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe): no other thread yet
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {

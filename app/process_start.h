@@ -1,8 +1,9 @@
-// What the process sets up before any mode runs (only the command line's
-// answers, --help, --version and a wrong option, come before it): standard
-// descriptors that are what they claim (a closed one opened on /dev/null, so
-// that no socket takes its number and gets the toolkit's warnings), SIGPIPE
-// ignored (a dead pipe fails a write instead of killing), one malloc arena (a
+// What the process sets up before any mode runs: first of all, before even
+// the command line's answers are written, SIGPIPE and SIGXFSZ ignored (a
+// dead pipe or a file-size limit fails a write, which is then reported,
+// instead of killing); then standard descriptors that are what they claim
+// (a closed one opened on /dev/null, so that no socket takes its number and
+// gets the toolkit's warnings), one malloc arena (a
 // thread's own takes 64 MB of address space; the workers allocate nothing
 // while they run), and checks that the descriptors and the address space a
 // start needs are there. A start that runs out of address space midway may
@@ -35,7 +36,10 @@ std::string AddressSpaceShortageMessage(std::uint64_t ALimitBytes, std::uint64_t
 // below it), or an empty string.
 std::string DescriptorShortageMessage(long ALimit, long AFree);
 
-// All of the above, for a mode that needs AAddressSpaceMiB, before anything
+// Ignores SIGPIPE and SIGXFSZ: before anything is written.
+void IgnoreWriteSignals();
+
+// The rest of the above, for a mode that needs AAddressSpaceMiB, before anything
 // opens a descriptor or starts a thread. Returns one line saying why the
 // program cannot go on (/dev/null cannot be opened, too few descriptors, too
 // little address space), or an empty string.

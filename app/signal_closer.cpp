@@ -1,6 +1,7 @@
 #include "app/signal_closer.h"
 
 #include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,6 +14,9 @@
 #include <thread>
 #include <utility>
 
+#include "app/signal_end.h"
+#include "platform/files_in_progress.h"
+
 namespace rwdemo {
 
 namespace {
@@ -23,18 +27,35 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // The descriptor the handler wakes the loop with; -1 while no closer lives.
 std::atomic<int> gWakeUpFd{-1};
 std::atomic<bool> gCloseRequested{false};
+std::atomic<int> gFirstSignal{0};
 std::atomic<bool> gEndAtOnce{false};
 // Handlers still running, maybe on another thread: the closer waits for them
 // before its descriptor goes, so that none writes to a reused number.
 std::atomic<int> gHandlersRunning{0};
 
-extern "C" void OnCloseSignal(int /*signal*/) {
+// A close signal the event loop has not acted on by then ends the process
+// anyway: a main thread stuck in the toolkit would otherwise hold it for
+// ever, and only SIGKILL could end it.
+constexpr unsigned kCloseDeadlineSeconds = 5;
+
+extern "C" void OnCloseDeadline(int /*signal*/) {
+  RemoveFilesInProgress();
+  WriteSignalLine(gFirstSignal.load(),
+                  "the window did not close within 5 s; ended without its teardown\n");
+  ::_exit(EXIT_FAILURE);
+}
+
+extern "C" void OnCloseSignal(int ASignal) {
   if (gEndAtOnce.load()) {
+    RemoveFilesInProgress();
     ::_exit(EXIT_SUCCESS);
   }
   const int savedErrno = errno;
   gHandlersRunning.fetch_add(1);
-  gCloseRequested.store(true);
+  if (!gCloseRequested.exchange(true)) {
+    gFirstSignal.store(ASignal);
+    ::alarm(kCloseDeadlineSeconds);
+  }
   if (const int fd = gWakeUpFd.load(); fd >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
@@ -63,6 +84,10 @@ TSignalCloser::TSignalCloser() : FWakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK
   for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
     ::sigaction(kCloseSignals[i], &action, &FPrevious[i]);
   }
+  struct sigaction deadline {};
+  deadline.sa_handler = OnCloseDeadline;
+  sigemptyset(&deadline.sa_mask);
+  ::sigaction(SIGALRM, &deadline, &FPreviousAlarm);
   // Started to outlive its terminal (nohup), the program keeps doing so.
   if (FPrevious[2].sa_handler == SIG_IGN) {
     ::sigaction(SIGHUP, &FPrevious[2], nullptr);
@@ -74,6 +99,8 @@ TSignalCloser::~TSignalCloser() {
   for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
     ::sigaction(kCloseSignals[i], &FPrevious[i], nullptr);
   }
+  ::alarm(0);
+  ::sigaction(SIGALRM, &FPreviousAlarm, nullptr);
   gWakeUpFd.store(-1);
   while (gHandlersRunning.load() != 0) {
     std::this_thread::yield();

@@ -8,6 +8,10 @@
 // through a descriptor (both safe in a handler); on the main thread the loop
 // hides any modal box the program waits in and closes the window, once. A
 // window built after a signal is never shown; later signals change nothing.
+// Should the process not have ended 5 s after the first close signal (its
+// main thread stuck in the toolkit, say), an alarm ends it: a new file still
+// being written is removed, one line says so, and the status is 1, without
+// the teardown.
 // The old handlers come back when the closer goes; a SIGHUP ignored when the
 // closer came (nohup) stays ignored. One closer at a time.
 #pragma once
@@ -43,8 +47,9 @@ class TSignalCloser {
  private:
   TUniqueFd FWakeUp;
   bool FRan = false;
-  // What SIGINT, SIGTERM and SIGHUP did before.
+  // What SIGINT, SIGTERM, SIGHUP and SIGALRM did before.
   std::array<struct sigaction, 3> FPrevious{};
+  struct sigaction FPreviousAlarm {};
 };
 
 }  // namespace rwdemo

@@ -10,6 +10,7 @@
 
 #include "app/unique_fd.h"
 #include "app/window_accessibility.h"
+#include "platform/files_in_progress.h"
 
 namespace rwdemo {
 
@@ -45,8 +46,22 @@ QString Variable(const char* AName) {
   return QString::fromLatin1(AName) + (value.isEmpty() ? QStringLiteral(" not set") : u'=' + value);
 }
 
+// Qt says so, and goes on as if the thread ran: whoever waits for its work
+// (the painter, for one) then waits for ever. Ended here instead, in one line.
+bool IsThreadStartFailure(const QString& AMessage) {
+  return AMessage.startsWith(QStringLiteral("QThread::start: Thread creation error"));
+}
+
 void OnMessage(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage) {
   const std::lock_guard lock(gMutex);
+  if (IsThreadStartFailure(AMessage)) {
+    RemoveFilesInProgress();
+    const QString reason = AMessage.section(u'(', 1).chopped(AMessage.endsWith(u')') ? 1 : 0);
+    WriteAll(gStderr, QStringLiteral("rwdemo: error: the toolkit cannot start a thread: %1\n")
+                          .arg(reason.isEmpty() ? AMessage : reason)
+                          .toLocal8Bit());
+    std::_Exit(EXIT_FAILURE);
+  }
   if (AType != QtFatalMsg) {
     WriteAll(STDERR_FILENO, (qFormatLogMessage(AType, AContext, AMessage) + u'\n').toLocal8Bit());
     return;

@@ -8,7 +8,9 @@
 // "rwdemo: error: cannot open a window (DISPLAY=:1, WAYLAND_DISPLAY not set):
 // <the reasons given>", and one that works writes what was held. Any later
 // fatal message of the toolkit also ends the process with one line and
-// status 1.
+// status 1, and so does a thread the toolkit cannot start: it would go on
+// as if the thread ran, and whoever waits for that thread's work (its
+// painter, say) would wait for ever.
 #pragma once
 
 #include <QApplication>

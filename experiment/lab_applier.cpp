@@ -1,11 +1,19 @@
 #include "experiment/lab_applier.h"
 
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace rwdemo {
 
-TLabApplier::TLabApplier(TLab& ALab) : TThread("Lab settings"), FLab(ALab) { Start(this); }
+TLabApplier::TLabApplier(TLab& ALab) : TThread("Lab settings"), FLab(ALab) {
+  try {
+    Start(this);
+  } catch (const std::system_error& error) {
+    // The lab cannot run without it: said with the thread's name.
+    throw std::system_error(error.code(), "cannot start the lab's thread \"Lab settings\"");
+  }
+}
 
 TLabApplier::~TLabApplier() { Stop(); }
 

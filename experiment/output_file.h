@@ -1,6 +1,12 @@
 // How the program writes a file a user names (--trace, --schedule-out, the
-// windows' Save): tried before the work that fills it, so that none is
-// wasted, then written whole or not at all.
+// windows' Save). It is tried before the work that fills it, so that none is
+// wasted, and the try leaves nothing behind. Then it is replaced whole: the
+// new content goes to a new file beside it, which is written through to the
+// disk and renamed over it, so that a full disk, a size limit, a failure or
+// a close signal at any point leaves the old file as it was and no new one
+// (a signal's handler calls RemoveFilesInProgress). A symbolic link stays a
+// link: the file it leads to is replaced. A target that is not a regular
+// file (a device, a pipe, standard output) is written straight through.
 #pragma once
 
 #include <filesystem>
@@ -10,14 +16,14 @@
 
 namespace rwdemo {
 
-// Opens APath for appending (and so makes it when missing), so that what
-// was there stays until new content takes its place. Returns an empty string
-// when it opened, or else why not, in the system's words.
+// Whether APath can be written as WriteOutputFile writes it: its folder
+// takes a new file, and an existing file may be written. Returns an empty
+// string when it can, or else why not, in the system's words.
 [[nodiscard]] std::string TryOutputFile(const std::filesystem::path& APath);
 
 // Writes AWrite's output to APath, replacing it. Returns an empty string
-// when the whole file was written, or else what went wrong, naming the file;
-// a regular file left half-written is removed.
+// when the whole file took its place, or else what went wrong, naming the
+// file; APath is then as it was.
 [[nodiscard]] std::string WriteOutputFile(const std::filesystem::path& APath,
                                           const std::function<void(std::ostream&)>& AWrite);
 

@@ -1,11 +1,12 @@
 #include "lab/step_window.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QSignalBlocker>
+#include <stdexcept>
 #include <system_error>
 
+#include "experiment/step/schedule_file.h"
 #include "experiment/step/step_schedule.h"
 #include "lab/lane_palette.h"
 #include "lab/step_palette.h"
@@ -124,6 +125,11 @@ TStepWindow::TStepWindow(const TSearchCommand& APreset, QWidget* AParent)
   });
   resize(1400, 900);
   Restart();
+  // A window whose first run has no threads could do nothing: it ends, with
+  // the reason in one line.
+  if (!FRun) {
+    throw std::runtime_error("cannot start the step window's threads: " + FRunFailure);
+  }
   if (FindStepVariant(APreset.Variant) == nullptr) {
     ShowStatus("No variant " + Text(APreset.Variant) + ": showing the program's lock.", true);
   }
@@ -243,7 +249,9 @@ void TStepWindow::StartRun(const std::vector<int>& ASteps) {
   FRun.reset();
   try {
     FRun = std::make_unique<TStepRun>(*FVariant, FShape);
+    FRunFailure.clear();
   } catch (const std::system_error& error) {
+    FRunFailure = error.what();
     ShowStatus(QString("The run's threads could not start: ") + error.what(), true);
     ShowRun(-1);
     return;
@@ -305,19 +313,28 @@ void TStepWindow::SaveScheduleTo(const QString& APath) {
 }
 
 void TStepWindow::LoadScheduleFrom(const QString& APath) {
-  QFile file(APath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ShowStatus("Cannot read " + APath + ": " + file.errorString(), true);
-    return;
-  }
-  const std::string text = file.readAll().toStdString();
-  auto parsed = ParseSchedule(text, APath.toStdString());
-  if (const auto* why = std::get_if<std::string>(&parsed)) {
+  // Read as --replay reads it: line by line, each line bounded.
+  auto opened = TScheduleFile::Open(APath.toStdString());
+  if (const auto* why = std::get_if<std::string>(&opened)) {
     ShowStatus(Text(*why), true);
     return;
   }
+  TScheduleFile& file = std::get<TScheduleFile>(opened);
+  TSchedule schedule = file.Head();
+  for (;;) {
+    auto next = file.Next();
+    if (const auto* why = std::get_if<std::string>(&next)) {
+      ShowStatus(Text(*why), true);
+      return;
+    }
+    const auto& step = std::get<std::optional<TScheduleFile::TStep>>(next);
+    if (!step) {
+      break;
+    }
+    schedule.Steps.emplace_back(step->Text);
+    schedule.Lines.push_back(step->Line);
+  }
   // The parse has checked the variant and the shape.
-  const TSchedule& schedule = std::get<TSchedule>(parsed);
   const TStepVariant* variant = FindStepVariant(schedule.Variant);
   {
     // One restart for all four controls, not one per control.

@@ -122,6 +122,8 @@ class TStepWindow final : public QWidget {
   std::optional<TStarvationWatch> FWatch;
   // Declared after what it draws on: goes first, unwinding its threads.
   std::unique_ptr<TStepRun> FRun;
+  // Why the last run's threads could not start, or empty.
+  std::string FRunFailure;
   TStepSearchRunner FSearchRunner;
 };
 

@@ -1,15 +1,16 @@
 #include "experiment/step/step_command.h"
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "experiment/output_file.h"
+#include "experiment/step/schedule_file.h"
 #include "experiment/step/starvation_watch.h"
 #include "experiment/step/step_schedule.h"
+#include "platform/excerpt.h"
 
 namespace rwdemo {
 
@@ -80,6 +81,19 @@ std::vector<std::string> StepsOf(const TStepVariant& AVariant, const TStepShape&
   return run.TakenSteps();
 }
 
+// 0 when what AOut was given reached it; else 1, and one line on AErr
+// naming AWhat and the system's reason.
+int Flushed(std::ostream& AOut, std::ostream& AErr, const char* AWhat) {
+  errno = 0;
+  if (AOut.flush()) {
+    return 0;
+  }
+  const int error = errno;
+  AErr << "rwdemo: error: cannot write " << AWhat << " to standard output: "
+       << (error != 0 ? std::generic_category().message(error) : "unknown error") << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int RunSearch(const TSearchCommand& ACommand, std::ostream& AOut, std::ostream& AErr) try {
@@ -95,8 +109,8 @@ int RunSearch(const TSearchCommand& ACommand, std::ostream& AOut, std::ostream& 
   if (ACommand.ScheduleOut) {
     // Tried before the search, so that no search is wasted.
     if (const std::string why = TryOutputFile(*ACommand.ScheduleOut); !why.empty()) {
-      AErr << "rwdemo: error: --schedule-out=" << *ACommand.ScheduleOut << ": cannot write: " << why
-           << "\n";
+      AErr << "rwdemo: error: --schedule-out=" << Excerpt(*ACommand.ScheduleOut)
+           << ": cannot write: " << why << "\n";
       return 1;
     }
   }
@@ -115,42 +129,49 @@ int RunSearch(const TSearchCommand& ACommand, std::ostream& AOut, std::ostream& 
     }
   }
   Print(verdict, ACommand.Json, AOut);
-  return AOut.flush() ? 0 : 1;
+  return Flushed(AOut, AErr, "the verdict");
 } catch (const std::system_error& error) {
   AErr << "rwdemo: error: cannot run the search: " << error.what() << "\n";
   return 1;
 }
 
 int RunReplay(const TReplayCommand& ACommand, std::ostream& AOut, std::ostream& AErr) try {
-  std::ifstream file(ACommand.File, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.is_open() || file.bad()) {
-    AErr << "rwdemo: error: " << ACommand.File << ": cannot read\n";
+  auto opened = TScheduleFile::Open(ACommand.File);
+  if (const auto* why = std::get_if<std::string>(&opened)) {
+    AErr << "rwdemo: error: " << *why << "\n";
     return 2;
   }
-  const auto parsed = ParseSchedule(text, ACommand.File);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    AErr << "rwdemo: error: " << *error << "\n";
-    return 2;
-  }
-  const auto& schedule = std::get<TSchedule>(parsed);
-  const std::string variantName = ACommand.Variant.value_or(schedule.Variant);
+  TScheduleFile& file = std::get<TScheduleFile>(opened);
+  const TSchedule& head = file.Head();
+  const std::string variantName = ACommand.Variant.value_or(head.Variant);
   const TStepVariant* const variant = FindStepVariant(variantName);
   if (variant == nullptr) {
-    AErr << "rwdemo: error: --variant: no variant named " << variantName << "\n";
+    AErr << "rwdemo: error: --variant: no variant named " << Excerpt(variantName) << "\n";
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
-  TStepRun run(*variant, schedule.Shape);
+  TStepRun run(*variant, head.Shape);
   TStarvationWatch watch;
   watch.Observe(run, -1);
-  const std::optional<TReplayStop> stop =
-      FollowSteps(run, schedule.Steps, [&](int AThread) { watch.Observe(run, AThread); });
-  if (stop) {
-    AErr << "rwdemo: error: " << ACommand.File << ":" << schedule.Lines[stop->Step] << ": "
-         << schedule.Steps[stop->Step] << ": cannot be taken on " << variantName << ": "
-         << stop->Why << "\n";
-    return 3;
+  // Each step is taken as it is read: the file never sits whole in memory.
+  std::uint64_t taken = 0;
+  for (;;) {
+    auto next = file.Next();
+    if (const auto* why = std::get_if<std::string>(&next)) {
+      AErr << "rwdemo: error: " << *why << "\n";
+      return 2;
+    }
+    const auto& step = std::get<std::optional<TScheduleFile::TStep>>(next);
+    if (!step) {
+      break;
+    }
+    if (const std::optional<std::string> why = TakeStep(run, step->Text)) {
+      AErr << "rwdemo: error: " << Excerpt(ACommand.File) << ":" << step->Line << ": "
+           << Excerpt(step->Text) << ": cannot be taken on " << variantName << ": " << *why << "\n";
+      return 3;
+    }
+    ++taken;
+    watch.Observe(run, run.ThreadFromName(step->Text.substr(0, step->Text.find(' '))));
   }
   std::optional<TStepGoal> goal = run.FirstReached();
   if (!goal && watch.Closed()) {
@@ -158,14 +179,14 @@ int RunReplay(const TReplayCommand& ACommand, std::ostream& AOut, std::ostream& 
   }
   const TVerdict verdict{
       variantName,
-      schedule.Shape,
+      head.Shape,
       goal,
-      schedule.Steps.size(),
+      taken,
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-      schedule.Steps,
+      run.TakenSteps(),
       std::nullopt};
   Print(verdict, ACommand.Json, AOut);
-  return AOut.flush() ? 0 : 1;
+  return Flushed(AOut, AErr, "the verdict");
 } catch (const std::system_error& error) {
   AErr << "rwdemo: error: cannot run the replay: " << error.what() << "\n";
   return 1;

@@ -4,12 +4,14 @@
 #include <sstream>
 
 #include "experiment/output_file.h"
+#include "platform/excerpt.h"
 
 namespace rwdemo {
 
 namespace {
 
 constexpr std::string_view kHeader = "rwdemo schedule 1";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view ALine) {
   while (!ALine.empty() && (ALine.back() == '\r' || ALine.back() == ' ' || ALine.back() == '\t')) {
@@ -68,7 +70,7 @@ std::string StepRefusal(std::string_view ALine, const TStepShape& AShape) {
   std::string extra;
   if (!(words >> thread >> function >> operation) || (words >> extra) ||
       operation.find('.') == std::string::npos) {
-    return "not a step (THREAD FUNCTION OBJECT.OPERATION): " + std::string(ALine);
+    return "not a step (THREAD FUNCTION OBJECT.OPERATION): " + Excerpt(ALine);
   }
   int number = -1;
   const auto [stop, error] =
@@ -78,7 +80,7 @@ std::string StepRefusal(std::string_view ALine, const TStepShape& AShape) {
                      ((thread[0] == 'R' && number < AShape.Readers) ||
                       (thread[0] == 'W' && number < AShape.Writers));
   if (!known) {
-    return "no thread " + thread + " in a run of " + ShapeText(AShape);
+    return "no thread " + Excerpt(thread) + " in a run of " + ShapeText(AShape);
   }
   return {};
 }
@@ -100,84 +102,116 @@ std::string SaveSchedule(const std::filesystem::path& APath, const TSchedule& AS
   return WriteOutputFile(APath, [&](std::ostream& AOut) { AOut << ScheduleText(ASchedule); });
 }
 
-std::variant<TSchedule, std::string> ParseSchedule(std::string_view AText, std::string_view AName) {
-  TSchedule schedule;
-  int lineNumber = 0;
-  int field = 0;  // the header, the variant, the shape, then steps
-  auto refuse = [&](const std::string& AWhy) {
-    return std::string(AName) + ":" + std::to_string(lineNumber) + ": " + AWhy;
-  };
-  while (!AText.empty() || field < 3) {
-    ++lineNumber;
-    if (AText.empty()) {
-      return refuse(field == 0   ? "empty: no \"" + std::string(kHeader) + "\" line"
-                    : field == 1 ? "ends before its \"variant NAME\" line"
-                                 : "ends before its \"shape R readers, W writers, P passes\" line");
-    }
-    const std::size_t end = AText.find('\n');
-    const std::string_view line = Trimmed(AText.substr(0, end));
-    AText.remove_prefix(end == std::string_view::npos ? AText.size() : end + 1);
-    if (line.empty() || line.starts_with('#')) {
-      continue;
-    }
-    switch (field++) {
-      case 0:
-        if (line != kHeader) {
-          return refuse(line.starts_with("rwdemo schedule ")
-                            ? "a schedule of another version: " + std::string(line)
-                            : "not a schedule: the first line must be \"" + std::string(kHeader) +
-                                  "\"");
-        }
-        break;
-      case 1:
-        if (!line.starts_with("variant ")) {
-          return refuse("expected \"variant NAME\", not: " + std::string(line));
-        }
-        schedule.Variant = Trimmed(line.substr(8));
-        if (FindStepVariant(schedule.Variant) == nullptr) {
-          return refuse("no variant named " + schedule.Variant);
-        }
-        break;
-      case 2: {
-        const std::optional<TStepShape> shape =
-            line.starts_with("shape ") ? ShapeFrom(line.substr(6)) : std::nullopt;
-        if (!shape) {
-          return refuse("expected \"shape R readers, W writers, P passes\", not: " +
-                        std::string(line));
-        }
-        if (const std::string why = ShapeRefusal(*shape); !why.empty()) {
-          return refuse(why);
-        }
-        schedule.Shape = *shape;
-        break;
+std::string TScheduleParser::Refusal(const std::string& AWhy) const {
+  return Excerpt(FName) + ":" + std::to_string(FLine) + ": " + AWhy;
+}
+
+std::string TScheduleParser::Feed(std::string_view ALine) {
+  ++FLine;
+  FStep = {};
+  if (FLine == 1 && ALine.starts_with(kByteOrderMark)) {
+    ALine.remove_prefix(kByteOrderMark.size());
+  }
+  const std::string_view line = Trimmed(ALine);
+  if (line.empty() || line.starts_with('#')) {
+    return {};
+  }
+  switch (FField) {
+    case 0:
+      if (line != kHeader) {
+        return Refusal(line.starts_with("rwdemo schedule ")
+                           ? "a schedule of another version: " + Excerpt(line)
+                           : "not a schedule: the first line must be \"" + std::string(kHeader) +
+                                 "\"");
       }
-      default:
-        if (const std::string why = StepRefusal(line, schedule.Shape); !why.empty()) {
-          return refuse(why);
-        }
-        schedule.Steps.emplace_back(line);
-        schedule.Lines.push_back(lineNumber);
-        break;
+      break;
+    case 1:
+      if (!line.starts_with("variant ")) {
+        return Refusal("expected \"variant NAME\", not: " + Excerpt(line));
+      }
+      FHead.Variant = Trimmed(line.substr(8));
+      if (FindStepVariant(FHead.Variant) == nullptr) {
+        return Refusal("no variant named " + Excerpt(FHead.Variant));
+      }
+      break;
+    case 2: {
+      const std::optional<TStepShape> shape =
+          line.starts_with("shape ") ? ShapeFrom(line.substr(6)) : std::nullopt;
+      if (!shape) {
+        return Refusal("expected \"shape R readers, W writers, P passes\", not: " + Excerpt(line));
+      }
+      if (const std::string why = ShapeRefusal(*shape); !why.empty()) {
+        return Refusal(why);
+      }
+      FHead.Shape = *shape;
+      break;
+    }
+    default:
+      if (const std::string why = StepRefusal(line, FHead.Shape); !why.empty()) {
+        return Refusal(why);
+      }
+      FStep = line;
+      return {};
+  }
+  ++FField;
+  return {};
+}
+
+std::string TScheduleParser::Finish() {
+  if (HeadRead()) {
+    return {};
+  }
+  ++FLine;
+  return Refusal(FField == 0   ? "empty: no \"" + std::string(kHeader) + "\" line"
+                 : FField == 1 ? "ends before its \"variant NAME\" line"
+                               : "ends before its \"shape R readers, W writers, P passes\" line");
+}
+
+std::variant<TSchedule, std::string> ParseSchedule(std::string_view AText, std::string_view AName) {
+  TScheduleParser parser(AName);
+  std::vector<std::string> steps;
+  std::vector<int> lines;
+  while (!AText.empty()) {
+    const std::size_t end = AText.find('\n');
+    if (std::string why = parser.Feed(AText.substr(0, end)); !why.empty()) {
+      return why;
+    }
+    AText.remove_prefix(end == std::string_view::npos ? AText.size() : end + 1);
+    if (!parser.Step().empty()) {
+      steps.emplace_back(parser.Step());
+      lines.push_back(parser.Line());
     }
   }
+  if (std::string why = parser.Finish(); !why.empty()) {
+    return why;
+  }
+  TSchedule schedule = parser.Head();
+  schedule.Steps = std::move(steps);
+  schedule.Lines = std::move(lines);
   return schedule;
+}
+
+std::optional<std::string> TakeStep(TStepRun& ARun, std::string_view AText) {
+  const std::string name(AText.substr(0, AText.find(' ')));
+  const int thread = ARun.ThreadFromName(name);
+  if (!ARun.CanTake(thread)) {
+    return name + " is not ready";
+  }
+  if (const std::string pending = ARun.PendingText(thread); pending != AText) {
+    return "its next step is " + pending;
+  }
+  ARun.Take(thread);
+  return std::nullopt;
 }
 
 std::optional<TReplayStop> FollowSteps(TStepRun& ARun, const std::vector<std::string>& ASteps,
                                        const std::function<void(int)>& AAfter) {
   for (std::size_t step = 0; step < ASteps.size(); ++step) {
-    const std::string& text = ASteps[step];
-    const std::string name = text.substr(0, text.find(' '));
-    const int thread = ARun.ThreadFromName(name);
-    if (!ARun.CanTake(thread)) {
-      return TReplayStop{step, name + " is not ready"};
+    if (std::optional<std::string> why = TakeStep(ARun, ASteps[step])) {
+      return TReplayStop{step, std::move(*why)};
     }
-    if (const std::string pending = ARun.PendingText(thread); pending != text) {
-      return TReplayStop{step, "its next step is " + pending};
-    }
-    ARun.Take(thread);
     if (AAfter) {
-      AAfter(thread);
+      AAfter(ARun.ThreadFromName(ASteps[step].substr(0, ASteps[step].find(' '))));
     }
   }
   return std::nullopt;

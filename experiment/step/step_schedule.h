@@ -10,7 +10,7 @@
 // One step per line: the thread, the function and the operation on the
 // named object, as TStepRun::StepText writes them. No line numbers: they
 // shift from one variant to another. Blank lines and lines starting with #
-// are skipped.
+// are skipped. Lines are at most kMaxScheduleLine bytes long.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,8 @@
 
 namespace rwdemo {
 
+inline constexpr std::size_t kMaxScheduleLine = 4096;
+
 struct TSchedule {
   std::string Variant;
   TStepShape Shape;
@@ -40,6 +42,41 @@ struct TSchedule {
 [[nodiscard]] std::string SaveSchedule(const std::filesystem::path& APath,
                                        const TSchedule& ASchedule);
 
+// Reads a schedule one line at a time: its head (the header, the variant
+// and the shape) first, then its steps. A UTF-8 byte order mark before the
+// header is skipped. Messages quote what the file holds as Excerpt does.
+class TScheduleParser {
+ public:
+  explicit TScheduleParser(std::string_view AName) : FName(AName) {}
+
+  // Takes the next line, without its line end. Returns an empty string, or
+  // one line "NAME:LINE: what is wrong".
+  [[nodiscard]] std::string Feed(std::string_view ALine);
+  // At the end of the text: an empty string when the head was whole, or
+  // what is missing, as Feed says it.
+  [[nodiscard]] std::string Finish();
+
+  // Whether the head has been read: Head() then holds its variant and shape.
+  [[nodiscard]] bool HeadRead() const { return FField >= kStepsField; }
+  [[nodiscard]] const TSchedule& Head() const { return FHead; }
+  // The step that the last Feed took (empty when its line was none), and its
+  // line number.
+  [[nodiscard]] std::string_view Step() const { return FStep; }
+  [[nodiscard]] int Line() const { return FLine; }
+  // "NAME:LINE: AWhy", for the line last fed.
+  [[nodiscard]] std::string Refusal(const std::string& AWhy) const;
+
+ private:
+  static constexpr int kStepsField = 3;
+
+  std::string FName;
+  TSchedule FHead;
+  std::string_view FStep;
+  int FLine = 0;
+  // The header, the variant, the shape, then steps.
+  int FField = 0;
+};
+
 // The schedule in AText, or one line "ANAME:LINE: what is wrong".
 [[nodiscard]] std::variant<TSchedule, std::string> ParseSchedule(std::string_view AText,
                                                                  std::string_view AName);
@@ -50,9 +87,12 @@ struct TReplayStop {
   std::size_t Step = 0;
   std::string Why;
 };
-// Takes ASteps in order on ARun; stops at the first that cannot be taken:
-// its thread is not ready, or its next step is not the one named. Each step
-// taken is passed to AAfter (thread) when given.
+// Takes the step AText (as StepText writes it) on ARun: why it cannot be
+// taken (its thread is not ready, or its next step is another), or nothing.
+[[nodiscard]] std::optional<std::string> TakeStep(TStepRun& ARun, std::string_view AText);
+
+// Takes ASteps in order on ARun, as TakeStep does; stops at the first that
+// cannot be taken. Each step taken is passed to AAfter (thread) when given.
 [[nodiscard]] std::optional<TReplayStop> FollowSteps(TStepRun& ARun,
                                                      const std::vector<std::string>& ASteps,
                                                      const std::function<void(int)>& AAfter = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "experiment/settings_text.h"
@@ -41,8 +42,9 @@ struct TModeRow {
 
 void PrintTo(const TModeRow& ARow, std::ostream* AOut) {
   const char* gap = "";
-  for (const char* argument : ARow.Arguments) {
-    *AOut << gap << argument;
+  constexpr std::size_t kShown = 40;
+  for (const std::string_view argument : ARow.Arguments) {
+    *AOut << gap << argument.substr(0, kShown) << (argument.size() > kShown ? "..." : "");
     gap = " ";
   }
   if (ARow.Arguments.empty()) {
@@ -272,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWrongArgument{"--readers=0x5", "--readers: 0x5 is not a whole number from 1 to 10"},
         TWrongArgument{"--writers=0", "--writers: 0 is not a whole number from 1 to 3"},
         TWrongArgument{"--writers=4", "--writers: 4 is not a whole number from 1 to 3"},
-        TWrongArgument{"--readers=", "--readers: 1 required N:1 to 10 missing"},
+        TWrongArgument{"--readers=", "--readers: needs a value, not an empty one"},
         TWrongArgument{"--pause-ms=-1", "--pause-ms: -1 is not a number from 0 to 1000"},
         TWrongArgument{"--pause-ms=1e3", "--pause-ms: 1e3 is not a number from 0 to 1000"},
         TWrongArgument{"--pause-ms=nan", "--pause-ms: nan is not a number from 0 to 1000"},
@@ -282,7 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
         TWrongArgument{"--seconds=0", "--seconds: 0 is not a number from 0.001 to 3600"},
         TWrongArgument{"--seconds=3601", "--seconds: 3601 is not a number from 0.001 to 3600"},
         TWrongArgument{"--seconds=3s", "--seconds: 3s is not a number from 0.001 to 3600"},
-        TWrongArgument{"--trace=", "--trace: 1 required FILE missing"},
+        TWrongArgument{"--trace=", "--trace: needs a value, not an empty one"},
+        TWrongArgument{"--seconds=", "--seconds: needs a value, not an empty one"},
+        TWrongArgument{"--lock=a\nb\x1b[2J",
+                       "--lock: a\\x0ab\\x1b[2J not in "
+                       "{writer-first,reader-first,strict-writer-first,none}"},
         TWrongArgument{"--json=yes", "--json: takes no value"},
         TWrongArgument{"--speed=9", "--speed=9: unknown option (see rwdemo --help)"},
         TWrongArgument{
@@ -294,8 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
 struct TOutOfPlace {
   std::vector<const char*> Arguments;
   // The line on stderr, after "rwdemo: error: ".
-  const char* Line;
+  std::string Line;
 };
+
+const std::string kLongLock = "--lock=" + std::string(300, 'x');
+const std::string kLongUnknown(300, '-');
 
 void PrintTo(const TOutOfPlace& ARow, std::ostream* AOut) {
   PrintTo(TModeRow{ARow.Arguments, 0}, AOut);
@@ -349,7 +358,29 @@ INSTANTIATE_TEST_SUITE_P(
         TOutOfPlace{{"--json", "--lab"}, "--json: only with --experiment, --search or --replay"},
         TOutOfPlace{{"--lab", "--readers=3", "--experiment"},
                     "--experiment: not with --lab (one mode at a time)"},
-        TOutOfPlace{{"--lab", "--writers=4"}, "--writers: 4 is not a whole number from 1 to 3"}));
+        TOutOfPlace{{"--lab", "--writers=4"}, "--writers: 4 is not a whole number from 1 to 3"},
+        // An empty value is refused, never filled with the next argument.
+        TOutOfPlace{{"--experiment", "--trace=", "--json"},
+                    "--trace: needs a value, not an empty one"},
+        TOutOfPlace{{"--experiment", "--trace", "", "--json"},
+                    "--trace: needs a value, not an empty one"},
+        TOutOfPlace{{"--experiment", "--readers=", "--seconds=0.01"},
+                    "--readers: needs a value, not an empty one"},
+        TOutOfPlace{{"--replay=", "--json"}, "--replay: needs a value, not an empty one"},
+        TOutOfPlace{{"--experiment", "--trace", "--json"},
+                    "--trace: needs a value, not the option --json"},
+        // A flag refuses any value, in the same words.
+        TOutOfPlace{{"--search="}, "--search: takes no value"},
+        TOutOfPlace{{"--experiment", "--json=true"}, "--json: takes no value"},
+        TOutOfPlace{{"--experiment=yes"}, "--experiment: takes no value"},
+        TOutOfPlace{{"--help=1"}, "--help: takes no value"},
+        TOutOfPlace{{"--version=x"}, "--version: takes no value"},
+        // What the user gave is quoted up to 200 bytes.
+        TOutOfPlace{{"--experiment", kLongLock.c_str()},
+                    "--lock: " + std::string(200, 'x') +
+                        "... not in {writer-first,reader-first,strict-writer-first,none}"},
+        TOutOfPlace{{"--search", kLongUnknown.c_str()},
+                    std::string(200, '-') + "...: unknown option (see rwdemo --help)"}));
 
 }  // namespace
 }  // namespace rwdemo

@@ -13,7 +13,9 @@
 #   SIGHUP          the terminal went away
 #   qt-options      Qt's own options on the command line change nothing
 #   no-display      neither DISPLAY nor WAYLAND_DISPLAY: one line, status 1
-# Every signal must end the program with exit status 0.
+#   server-stopped  SIGTERM while the X server does not answer: the program
+#                   ends 5 s later, one line, status 1
+# Every other signal must end the program with exit status 0.
 #
 # The program is another process: the waits poll what it shows through X and
 # /proc until it holds, with a deadline. Where a signal must land at a given
@@ -111,6 +113,32 @@ case $mode in
       fail "Qt took an option: $(xprop -id "$window" WM_NAME)"
     kill -TERM "$app_pid"
     expect_status_0 "SIGTERM"
+    ;;
+
+  server-stopped)
+    # The X server stops answering while the window is open: the close that
+    # SIGTERM asks for cannot finish, and 5 s later the program ends anyway,
+    # with one line and status 1. The lab's trace, due at the end, is never
+    # written: the file that was there stays as it was, and nothing is left
+    # beside it.
+    mkdir "$work/traces"
+    printf 'the old trace\n' >"$work/traces/trace.json"
+    start_and_wait_for_window --lab --trace="$work/traces/trace.json"
+    kill -STOP "$x_server_pid"
+    on_exit kill -CONT "$x_server_pid"
+    kill -TERM "$app_pid"
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=''
+    kill -CONT "$x_server_pid"
+    [ "$status" -eq 1 ] || fail "exit status $status with the X server stopped (want 1)"
+    [ "$(grep -vc '^QStandardPaths' "$work/stderr")" -eq 1 ] ||
+      fail "not one line on stderr: $(cat "$work/stderr")"
+    grep -q '^rwdemo: SIGTERM: the window did not close within 5 s' "$work/stderr" ||
+      fail "unclear message: $(cat "$work/stderr")"
+    [ "$(cat "$work/traces/trace.json")" = 'the old trace' ] || fail "the old trace was changed"
+    [ "$(ls -A "$work/traces")" = trace.json ] || fail "left beside it: $(ls -A "$work/traces")"
+    echo "server-stopped: $(cat "$work/stderr")"
     ;;
 
   no-display)

@@ -33,10 +33,7 @@
 #   experiment-stdout-dead-pipe  stdout a pipe whose reader is gone, SIGPIPE
 #                        default: one line on stderr                         1
 #   experiment-in-err-closed     stdin and stderr closed: the figures        0
-# Stuck in the toolkit's start-up (its D-Bus thread could not be created), a
-# signal still ends the program with status 0:
-#   stuck-SIGTERM, stuck-SIGINT, stuck-SIGHUP   threads limited with
-#                        prlimit --nproc, run as the user nobody (needs root)
+# (Under a thread limit: thread_limit_test.sh.)
 #
 # The waits poll what the program shows through X and /proc until it holds,
 # with a deadline; no result depends on timing.
@@ -141,38 +138,6 @@ expect_line() {
   [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
   grep -Eq "$pattern" "$work/stderr" || fail "unclear message: $(cat "$work/stderr")"
   echo "$row: $(cat "$work/stderr")"
-}
-
-# What the stuck shapes below wait for: Qt saying its thread could not be
-# created, and the program's main thread asleep.
-qt_thread_failed() { grep -q 'QThread::start: Thread creation error' "$work/stderr"; }
-main_thread_asleep() { [ "$(awk '{print $3}' /proc/"$app_pid"/task/"$app_pid"/stat)" = S ]; }
-
-# Shape 3: the program, started by "$@", gets stuck in Qt's D-Bus set-up
-# after its thread could not be created; signal $1 must still end it.
-expect_stuck_then_ended_by() {
-  local signal=$1
-  shift
-  "$@" 2>"$work/stderr" &
-  app_pid=$!
-  wait_until "Qt's thread to fail" qt_thread_failed
-  # The main thread waits for a thread that will never run.
-  wait_until "the main thread to wait" main_thread_asleep
-  kill -s "$signal" "$app_pid"
-  expect_status "$signal while stuck" 0
-}
-
-# A limit on the threads of the user nobody, a few above what nobody runs
-# now: room for the program's main thread and Qt's X event thread only.
-as_nobody_with_few_threads() {
-  local limit
-  # The threads of a program of another row still on its way out would be
-  # counted, and gone a moment later.
-  no_program_of_nobody() { ! pgrep -u nobody -x rwdemo >/dev/null; }
-  wait_until "the programs run as nobody to end" no_program_of_nobody
-  limit=$(($( (ps -u nobody -L --no-headers || true) | wc -l) + 2))
-  exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -u XDG_RUNTIME_DIR prlimit --nproc="$limit" "$@"
 }
 
 # A runtime directory Qt warns about as it starts: a write to stderr.
@@ -293,11 +258,6 @@ case $row in
       version) grep -qx 'rwdemo [0-9.]*' "$work/stdout" || fail "no version: $(cat "$work/stdout")" ;;
     esac
     echo "$row: $(head -n 1 "$work/stdout")"
-    ;;
-
-  stuck-SIGTERM | stuck-SIGINT | stuck-SIGHUP)
-    skip_unless_nobody_can_run "$binary"
-    expect_stuck_then_ended_by "${row#stuck-}" as_nobody_with_few_threads "$binary"
     ;;
 
   *) fail "unknown row" ;;
