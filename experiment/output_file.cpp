@@ -154,6 +154,12 @@ std::string WriteOutputFile(const fs::path& APath,
   if (fs::is_directory(status)) {
     return Failure("write", APath, std::make_error_code(std::errc::is_a_directory));
   }
+  // A file its owner made read-only is not replaced behind their back.
+  if (fs::exists(status)) {
+    if (const std::error_code refused = CheckWritable(target)) {
+      return Failure("write", APath, refused);
+    }
+  }
   TNewFile fresh(target);
   if (fresh.Error()) {
     return Failure("write", APath, fresh.Error());

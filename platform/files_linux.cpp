@@ -43,7 +43,8 @@ std::error_code CreateNewFile(const std::filesystem::path& APath) {
 }
 
 std::error_code SyncFile(const std::filesystem::path& APath) {
-  return OpenAndSync(APath, O_WRONLY);
+  // Read-only is enough: what fsync writes does not depend on how it was opened.
+  return OpenAndSync(APath, O_RDONLY);
 }
 
 std::error_code SyncFolder(const std::filesystem::path& AFolder) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -121,6 +125,19 @@ TEST_F(OutputFileTest, APrivateFileStaysPrivate) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(WriteOutputFile(target, [](std::ostream& AOut) { AOut << "new"; }), "");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root may write any file";
+  }
+  const fs::path target = FFolder / "out.json";
+  std::ofstream(target, std::ios::binary) << kOld;
+  fs::permissions(target, fs::perms::owner_read);
+  EXPECT_NE(TryOutputFile(target), "");
+  EXPECT_NE(WriteOutputFile(target, [](std::ostream& AOut) { AOut << "new"; }), "");
+  EXPECT_EQ(Contents(target), kOld);
+  EXPECT_EQ(Names(), std::set<std::string>{"out.json"});
 }
 
 TEST_F(OutputFileTest, ALinkStaysALinkToTheReplacedFile) {

@@ -180,6 +180,11 @@ TEST_F(StepScheduleTest, AMalformedFileIsRefusedWithItsLineAndStatusTwo) {
       {"not a step", head + "R0 BeginRead\n", ":4:", "not a step"},
       {"thread outside the shape", head + "R0 BeginRead FState.load\nW1 BeginWrite FWriters.lock\n",
        ":5:", "no thread W1"},
+      // Refused at the line that passes the bound, never read whole.
+      {"a line too long", head + std::string(std::size_t{1} << 20U, 'x') + "\n",
+       ":4:", "a line longer than 4096 bytes"},
+      {"a NUL and an escape sequence", head + std::string("R0 Begin\0Read\x1b[2J\n", 18),
+       ":4:", "not a step (THREAD FUNCTION OBJECT.OPERATION): R0 Begin\\x00Read\\x1b[2J"},
   };
   for (const TCase& bad : cases) {
     SCOPED_TRACE(bad.Name);
@@ -194,6 +199,19 @@ TEST_F(StepScheduleTest, AMalformedFileIsRefusedWithItsLineAndStatusTwo) {
   const TOutcome missing = Replay({(FFolder / "missing").string(), std::nullopt, false});
   EXPECT_EQ(missing.Status, 2);
   EXPECT_NE(missing.Err.find("cannot read"), std::string::npos) << missing.Err;
+  const TOutcome folder = Replay({FFolder.string(), std::nullopt, false});
+  EXPECT_EQ(folder.Status, 2);
+  EXPECT_NE(folder.Err.find(FFolder.string() + ": cannot read: "), std::string::npos) << folder.Err;
+}
+
+TEST_F(StepScheduleTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+  const std::string file = Write("bom.schedule",
+                                 "\xEF\xBB\xBFrwdemo schedule 1\nvariant program\n"
+                                 "shape 1 reader, 1 writer, 1 pass\n"
+                                 "R0 BeginRead FState.load\n");
+  const TOutcome outcome = Replay({file, std::nullopt, false});
+  EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+  EXPECT_TRUE(outcome.Out.starts_with("program, ")) << outcome.Out;
 }
 
 }  // namespace
