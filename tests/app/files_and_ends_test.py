@@ -157,9 +157,10 @@ def signals_midway():
                 file.write(OLD)
             process = subprocess.Popen(trace_run(target), env=ENV, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
-            # The new file beside the old one: the trace is being written.
-            wait_until("new file", lambda: len(os.listdir(folder)) > 1
-                       or process.poll() is not None)
+            # The trace is being written: a new file beside the old one, or
+            # the old one itself changing.
+            wait_until("the trace's writing", lambda: len(os.listdir(folder)) > 1
+                       or os.path.getsize(target) != len(OLD) or process.poll() is not None)
             process.send_signal(sig)
             _, err = process.communicate(timeout=DEADLINE_S)
             name = f"{sig.name} while the trace is written"

@@ -127,6 +127,8 @@ case $mode in
     kill -STOP "$x_server_pid"
     on_exit kill -CONT "$x_server_pid"
     kill -TERM "$app_pid"
+    exited() { [ "$(awk '{print $3}' /proc/"$app_pid"/stat 2>/dev/null || echo Z)" = Z ]; }
+    wait_until "the program to end by itself" exited
     status=0
     wait "$app_pid" || status=$?
     app_pid=''
