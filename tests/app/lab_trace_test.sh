@@ -50,7 +50,7 @@ app_pid=''
 
 if [ "$end_by" = unwritable ]; then
   [ "$status" -eq 1 ] || fail "exit status $status, not 1, with the trace's folder gone"
-  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "^rwdemo: error: cannot open $trace: " "$work/stderr" ||
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "^rwdemo: error: cannot write $trace: " "$work/stderr" ||
     fail "stderr: $(cat "$work/stderr")"
   echo "the trace's folder gone: one line and status 1: $(cat "$work/stderr")"
   exit 0
