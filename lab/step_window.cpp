@@ -319,7 +319,7 @@ void TStepWindow::LoadScheduleFrom(const QString& APath) {
     ShowStatus(Text(*why), true);
     return;
   }
-  TScheduleFile& file = std::get<TScheduleFile>(opened);
+  auto& file = std::get<TScheduleFile>(opened);
   TSchedule schedule = file.Head();
   for (;;) {
     auto next = file.Next();

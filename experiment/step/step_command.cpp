@@ -141,7 +141,7 @@ int RunReplay(const TReplayCommand& ACommand, std::ostream& AOut, std::ostream& 
     AErr << "rwdemo: error: " << *why << "\n";
     return 2;
   }
-  TScheduleFile& file = std::get<TScheduleFile>(opened);
+  auto& file = std::get<TScheduleFile>(opened);
   const TSchedule& head = file.Head();
   const std::string variantName = ACommand.Variant.value_or(head.Variant);
   const TStepVariant* const variant = FindStepVariant(variantName);
