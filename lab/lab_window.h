@@ -50,7 +50,7 @@ class TLabWindow final : public QWidget {
  public:
   // Steps the lanes keep: about 80 s of the default load, some 10 ms with
   // readers back to back and no hold; 16 bytes each (4.4 MB).
-  static constexpr std::size_t kTimelineSteps = 11 * 25'000;
+  static constexpr std::size_t kTimelineSteps = std::size_t{11} * 25'000;
   static constexpr int kFrameMs = 33;
 
   // ALab must outlive the window.
